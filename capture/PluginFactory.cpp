@@ -1,0 +1,6 @@
+#include "VemorinProcessor.h"
+
+juce::AudioProcessor* JUCE_CALLTYPE createPluginFilter()
+{
+    return new VemorinProcessor();
+}

@@ -1,0 +1,153 @@
+// Vemorin only watches the signal: whatever comes in must go out untouched, bit for bit.
+
+#include "HostFixture.h"
+
+#include "public.sdk/source/vst/hosting/parameterchanges.h"
+#include "public.sdk/source/vst/hosting/processdata.h"
+#include "pluginterfaces/vst/ivstprocesscontext.h"
+#include "pluginterfaces/vst/vstspeaker.h"
+
+#include <cfloat>
+#include <cstring>
+#include <limits>
+#include <tuple>
+
+using namespace Steinberg;
+using namespace Steinberg::Vst;
+using namespace vemorin;
+
+namespace {
+
+constexpr int32 kMaxBlock = 48001; // more than a second at 48 kHz
+constexpr int kBlocks = 3;
+
+float fromBits(uint32_t bits)
+{
+    float value;
+    std::memcpy(&value, &bits, sizeof value);
+    return value;
+}
+
+uint32_t toBits(float value)
+{
+    uint32_t bits;
+    std::memcpy(&bits, &value, sizeof bits);
+    return bits;
+}
+
+// Deterministic noise salted with the values any arithmetic on the way would alter.
+std::vector<float> noise(uint32_t seed, int32 length)
+{
+    const float specials[] {
+        std::numeric_limits<float>::quiet_NaN(), -std::numeric_limits<float>::quiet_NaN(),
+        fromBits(0x7FC12345), // NaN with a payload
+        std::numeric_limits<float>::infinity(), -std::numeric_limits<float>::infinity(),
+        std::numeric_limits<float>::denorm_min(), -std::numeric_limits<float>::denorm_min(),
+        1e-40f, 1e30f, -1e30f, FLT_MAX, -0.0f,
+    };
+    std::vector<float> samples(static_cast<size_t>(length));
+    uint32_t x = seed * 2654435761u + 1;
+    for (auto& sample : samples) {
+        x ^= x << 13;
+        x ^= x >> 17;
+        x ^= x << 5;
+        sample = x % 8 == 0 ? specials[(x >> 3) % std::size(specials)]
+                            : static_cast<int32_t>(x) / 2147483648.0f;
+    }
+    return samples;
+}
+
+::testing::AssertionResult sameBits(const std::vector<float>& expected, const float* actual)
+{
+    for (size_t i = 0; i < expected.size(); ++i)
+        if (toBits(expected[i]) != toBits(actual[i]))
+            return ::testing::AssertionFailure()
+                   << "first difference at sample " << i << ": in 0x" << std::hex
+                   << toBits(expected[i]) << ", out 0x" << toBits(actual[i]);
+    return ::testing::AssertionSuccess();
+}
+
+} // namespace
+
+class PassThroughTest : public HostTest,
+                        public ::testing::WithParamInterface<std::tuple<int32, int32>>
+{
+};
+
+TEST_P(PassThroughTest, OutputIsInputBitForBit)
+{
+    const auto [channels, block] = GetParam();
+    if (channels == 2) {
+        ASSERT_EQ(plugin->setArrangements({SpeakerArr::kStereo}, {SpeakerArr::kStereo}),
+                  kResultTrue);
+    }
+    ASSERT_NO_FATAL_FAILURE(plugin->start(48000, kMaxBlock));
+
+    // Separate input and output buffers, allocated by the SDK's host helper.
+    HostProcessData data;
+    ASSERT_TRUE(data.prepare(*plugin->component, kMaxBlock, kSample32));
+    ASSERT_EQ(data.numInputs, 1);
+    ASSERT_EQ(data.numOutputs, 1);
+    ASSERT_EQ(data.inputs[0].numChannels, channels);
+    ASSERT_EQ(data.outputs[0].numChannels, channels);
+
+    auto inChanges = owned(new ParameterChanges);
+    auto outChanges = owned(new ParameterChanges(1));
+    ProcessContext context {};
+    context.sampleRate = 48000;
+    data.inputParameterChanges = inChanges;
+    data.outputParameterChanges = outChanges;
+    data.processContext = &context;
+    data.numSamples = block;
+
+    for (int b = 0; b < kBlocks; ++b) {
+        SCOPED_TRACE("block " + std::to_string(b));
+        std::vector<std::vector<float>> inputs;
+        for (int32 c = 0; c < channels; ++c) {
+            inputs.push_back(noise(static_cast<uint32_t>(b * 16 + c), block));
+            std::copy(inputs[c].begin(), inputs[c].end(), data.inputs[0].channelBuffers32[c]);
+            // A signalling NaN the noise never holds: stale output cannot pass for a copy.
+            std::fill_n(data.outputs[0].channelBuffers32[c], kMaxBlock, fromBits(0x7FBADBAD));
+        }
+        outChanges->clearQueue();
+
+        ASSERT_EQ(plugin->processor->process(data), kResultOk);
+        for (int32 c = 0; c < channels; ++c)
+            EXPECT_TRUE(sameBits(inputs[c], data.outputs[0].channelBuffers32[c])) << "channel " << c;
+
+        context.projectTimeSamples += block;
+        context.continousTimeSamples += block;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Blocks, PassThroughTest,
+                         ::testing::Combine(::testing::Values(1, 2),
+                                            ::testing::Values(0, 1, 64, 512, 4096, 48001)),
+                         [](const auto& param) {
+                             return std::string(std::get<0>(param.param) == 1 ? "Mono" : "Stereo")
+                                    + "_" + std::to_string(std::get<1>(param.param));
+                         });
+
+class NoBuffersTest : public HostTest, public ::testing::WithParamInterface<int32>
+{
+};
+
+// Hosts flush parameters this way, and Steinberg's validator sends it in its bypass test.
+TEST_P(NoBuffersTest, ProcessWithoutAudioBuffers)
+{
+    if (GetParam() == 2) {
+        ASSERT_EQ(plugin->setArrangements({SpeakerArr::kStereo}, {SpeakerArr::kStereo}),
+                  kResultTrue);
+    }
+    ASSERT_NO_FATAL_FAILURE(plugin->start(48000, 4096));
+
+    ProcessData data {};
+    data.processMode = kRealtime;
+    data.symbolicSampleSize = kSample32;
+    data.numSamples = 64;
+    for (int b = 0; b < kBlocks; ++b)
+        EXPECT_EQ(plugin->processor->process(data), kResultOk);
+}
+
+INSTANTIATE_TEST_SUITE_P(Layouts, NoBuffersTest, ::testing::Values(1, 2),
+                         [](const auto& param) { return param.param == 1 ? "Mono" : "Stereo"; });
