@@ -78,6 +78,11 @@ private:
 
     bool enter (unsigned self, unsigned blockedBy) noexcept
     {
+        // Looking first keeps a side that is held off from flickering its bit, which would
+        // keep a waiting preparation waiting.
+        if ((state.load() & blockedBy) != 0)
+            return false;
+
         if ((state.fetch_or (self) & blockedBy) == 0)
             return true;
 

@@ -1,21 +1,46 @@
 #include "TracePaths.h"
 
+#include <cmath>
+
 namespace TracePaths
 {
 namespace
 {
+    // JUCE's renderer cannot take points that are not finite or lie absurdly far out: NaNs
+    // and infinities cost it up to seconds and hundreds of megabytes per paint, and a point
+    // past the range of an int overflows its bounds check so the whole trace vanishes. Such
+    // points are left out, leaving a gap; no real signal comes near this far.
+    constexpr float farthestDrawable = 1.0e6f;
+
     void buildTrace (juce::Path& trace, const float* samples, int trigger, int numPoints,
                      float width, float mid, float gain)
     {
         const auto y = [mid, gain] (float v) { return mid - (v * mid) * gain; };
+        auto afterGap = true;
 
-        trace.startNewSubPath (0.0f, y (samples[trigger]));
+        const auto addPoint = [&trace, &afterGap] (float x, float pointY)
+        {
+            if (! (std::abs (pointY) <= farthestDrawable))
+            {
+                afterGap = true;
+                return;
+            }
+
+            if (afterGap)
+                trace.startNewSubPath (x, pointY);
+            else
+                trace.lineTo (x, pointY);
+
+            afterGap = false;
+        };
+
+        addPoint (0.0f, y (samples[trigger]));
 
         if (numPoints == 2)
         {
             // One line point would sit at both the left and the right edge: take the right,
             // so the trace still spans the view.
-            trace.lineTo (width, y (samples[trigger + 1]));
+            addPoint (width, y (samples[trigger + 1]));
             return;
         }
 
@@ -23,7 +48,7 @@ namespace
         const auto spacing = (float) (numPoints - 1) - 1.0f;
 
         for (int k = 1; k < numPoints; ++k)
-            trace.lineTo (((float) k - 1.0f) * width / spacing, y (samples[trigger + k]));
+            addPoint (((float) k - 1.0f) * width / spacing, y (samples[trigger + k]));
     }
 }
 

@@ -8,6 +8,7 @@
 #include "pluginterfaces/vst/vstspeaker.h"
 
 #include <cfloat>
+#include <cstdio>
 #include <cstring>
 #include <limits>
 #include <tuple>
@@ -35,10 +36,11 @@ uint32_t toBits(float value)
     return bits;
 }
 
-// Deterministic noise salted with the values any arithmetic on the way would alter.
+// Deterministic noise salted with values that any processing would give away: NaN payloads,
+// infinities, denormals (flush-to-zero), huge values and negative zero.
 std::vector<float> noise(uint32_t seed, int32 length)
 {
-    const float specials[] {
+    const float edgeValues[] {
         std::numeric_limits<float>::quiet_NaN(), -std::numeric_limits<float>::quiet_NaN(),
         fromBits(0x7FC12345), // NaN with a payload
         std::numeric_limits<float>::infinity(), -std::numeric_limits<float>::infinity(),
@@ -51,19 +53,26 @@ std::vector<float> noise(uint32_t seed, int32 length)
         x ^= x << 13;
         x ^= x >> 17;
         x ^= x << 5;
-        sample = x % 8 == 0 ? specials[(x >> 3) % std::size(specials)]
+        sample = x % 8 == 0 ? edgeValues[(x >> 3) % std::size(edgeValues)]
                             : static_cast<int32_t>(x) / 2147483648.0f;
     }
     return samples;
+}
+
+std::string hexBits(float value)
+{
+    char text[11];
+    std::snprintf(text, sizeof text, "0x%08X", static_cast<unsigned>(toBits(value)));
+    return text;
 }
 
 ::testing::AssertionResult sameBits(const std::vector<float>& expected, const float* actual)
 {
     for (size_t i = 0; i < expected.size(); ++i)
         if (toBits(expected[i]) != toBits(actual[i]))
-            return ::testing::AssertionFailure()
-                   << "first difference at sample " << i << ": in 0x" << std::hex
-                   << toBits(expected[i]) << ", out 0x" << toBits(actual[i]);
+            return ::testing::AssertionFailure() << "first difference at sample " << i << ": in "
+                                                 << hexBits(expected[i]) << ", out "
+                                                 << hexBits(actual[i]);
     return ::testing::AssertionSuccess();
 }
 

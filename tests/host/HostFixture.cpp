@@ -150,6 +150,18 @@ std::unique_ptr<Instance> HostTest::makeInstance()
     if (!result->component || !result->controller || !result->processor)
         return nullptr;
 
+    // Hosts switch on the buses the plug-in marks as active by default; a JUCE plug-in
+    // leaves the outputs of buses the host never activated untouched.
+    for (auto dir : {kInput, kOutput}) {
+        for (int32 i = 0; i < result->component->getBusCount(kAudio, dir); ++i) {
+            BusInfo bus {};
+            if (result->component->getBusInfo(kAudio, dir, i, bus) == kResultTrue
+                && (bus.flags & BusInfo::kDefaultActive)
+                && result->component->activateBus(kAudio, dir, i, true) != kResultTrue)
+                return nullptr;
+        }
+    }
+
     // Hosts hand the processor's state to a new controller before using it.
     auto stream = owned(new MemoryStream);
     if (result->component->getState(stream) == kResultOk) {
