@@ -7,7 +7,7 @@ packages=(
     libx11-dev libxext-dev libxrandr-dev libxinerama-dev libxcursor-dev libxcomposite-dev
     libasound2-dev libfreetype-dev libfontconfig1-dev libpng-dev libjpeg-dev zlib1g-dev
     libgtest-dev libgmock-dev libbenchmark-dev
-    xvfb openbox x11-apps imagemagick fonts-dejavu-core debian-archive-keyring
+    xvfb openbox x11-apps x11-utils imagemagick fonts-dejavu-core debian-archive-keyring
 )
 
 missing=()

@@ -59,6 +59,18 @@ TEST (ProcessorPreparation, SizesClearsAndEmptiesWhateverWasCaptured)
     }
 }
 
+TEST (ProcessorPreparation, WithoutInputChannelsLetsTheBlocksSizeTheCapture)
+{
+    CaptureFixture f (0);
+    EXPECT_EQ (f.processor.captureBuffer.getNumChannels(), 0);
+    EXPECT_EQ (f.processor.captureBuffer.getNumSamples(), ringSize);
+
+    f.process (1, 64);
+    ASSERT_EQ (f.processor.captureBuffer.getNumChannels(), 1);
+    EXPECT_EQ (f.processor.captureFifo.getNumReady(), 64);
+    EXPECT_EQ (f.slot (0, 63), CaptureFixture::marker (0, 63));
+}
+
 TEST (ProcessorCapture, BlocksBeforeTheFirstPreparationStoreNothing)
 {
     VemorinProcessor processor;
