@@ -1,5 +1,5 @@
 #include "support/CaptureFixture.h"
-#include "OscilloscopeComponent.h"
+#include "display/OscilloscopeProbe.h"
 
 #include <gtest/gtest.h>
 
@@ -7,11 +7,6 @@
 #include <chrono>
 #include <cstdlib>
 #include <thread>
-
-struct OscilloscopeProbe
-{
-    static void tick (OscilloscopeComponent& view) { view.timerCallback(); }
-};
 
 namespace
 {
