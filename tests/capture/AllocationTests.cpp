@@ -59,3 +59,75 @@ TEST (Allocations, PreparingAgainWithTheSameChannelsAllocatesNothing)
     EXPECT_EQ (counter.count(), 0);
 }
 }
+
+namespace
+{
+// Without memory a preparation or a reshape must neither throw into the host nor leave a
+// capture whose channel count and storage disagree, and capture resumes once memory is back.
+TEST (OutOfMemory, FirstPreparationFailsAndTheBlocksSizeTheCaptureLater)
+{
+    VemorinProcessor processor;
+    processor.setPlayConfigDetails (2, 2, 48000.0, 512);
+    {
+        AllocationCounter::ScopedFailure noMemory;
+        EXPECT_NO_THROW (processor.prepareToPlay (48000.0, 512));
+    }
+    EXPECT_EQ (processor.captureBuffer.getNumChannels(), 0);
+    EXPECT_EQ (processor.captureFifo.getNumReady(), 0);
+
+    auto block = CaptureFixture::block (2, 64);
+    juce::MidiBuffer midi;
+    {
+        AllocationCounter::ScopedFailure noMemory;
+        EXPECT_NO_THROW (processor.processBlock (block, midi));
+    }
+    EXPECT_EQ (processor.captureBuffer.getNumChannels(), 0);
+    EXPECT_EQ (processor.captureFifo.getNumReady(), 0);
+
+    processor.processBlock (block, midi);
+    ASSERT_EQ (processor.captureBuffer.getNumChannels(), 2);
+    ASSERT_EQ (processor.captureBuffer.getNumSamples(), VemorinProcessor::captureSize);
+    EXPECT_EQ (processor.captureFifo.getNumReady(), 64);
+    EXPECT_EQ (processor.captureBuffer.getSample (1, 63), CaptureFixture::marker (1, 63));
+}
+
+TEST (OutOfMemory, PreparationForMoreChannelsKeepsTheOldCaptureWhole)
+{
+    CaptureFixture f (1);
+    f.process (1, 100);
+    f.processor.setPlayConfigDetails (2, 2, 48000.0, 512);
+    {
+        AllocationCounter::ScopedFailure noMemory;
+        EXPECT_NO_THROW (f.processor.prepareToPlay (48000.0, 512));
+    }
+
+    EXPECT_EQ (f.processor.captureBuffer.getNumChannels(), 1);
+    EXPECT_EQ (f.processor.captureBuffer.getNumSamples(), VemorinProcessor::captureSize);
+    EXPECT_TRUE (f.processor.captureBuffer.hasBeenCleared());
+    EXPECT_EQ (f.processor.captureFifo.getNumReady(), 0);
+
+    juce::AudioBuffer<float> pulled;
+    f.process (2, 10);
+    ASSERT_TRUE (f.processor.pullCapture (pulled));
+    ASSERT_EQ (pulled.getNumChannels(), 2);
+    ASSERT_EQ (pulled.getNumSamples(), 10);
+    EXPECT_EQ (pulled.getSample (1, 9), CaptureFixture::marker (1, 9));
+}
+
+TEST (OutOfMemory, ReshapeOnTheAudioThreadDropsOnlyThatBlock)
+{
+    CaptureFixture f (1);
+    f.process (1, 100);
+    auto stereo = CaptureFixture::block (2, 50, 100);
+    {
+        AllocationCounter::ScopedFailure noMemory;
+        EXPECT_NO_THROW (f.process (stereo));
+    }
+    EXPECT_EQ (f.processor.captureBuffer.getNumChannels(), 1);
+    EXPECT_EQ (f.processor.captureFifo.getNumReady(), 100);
+
+    f.process (stereo);
+    EXPECT_EQ (f.processor.captureBuffer.getNumChannels(), 2);
+    EXPECT_EQ (f.processor.captureFifo.getNumReady(), 150);
+}
+}

@@ -1,7 +1,8 @@
 #pragma once
 
 /** Counts heap allocations made on the calling thread while a ScopedCount lives:
-    operator new and malloc, calloc, realloc and aligned allocations alike.
+    operator new and malloc, calloc, realloc and aligned allocations alike. While a
+    ScopedFailure lives, every such allocation on the calling thread fails instead.
 */
 namespace AllocationCounter
 {
@@ -10,5 +11,11 @@ namespace AllocationCounter
         ScopedCount();
         ~ScopedCount();
         long count() const;
+    };
+
+    struct ScopedFailure
+    {
+        ScopedFailure();
+        ~ScopedFailure();
     };
 }
