@@ -32,7 +32,7 @@ norandom=(setarch "$(uname -m)" -R)
 sanitized=(VemorinCaptureTests VemorinDisplayTests VemorinStressTests)
 
 step "ThreadSanitizer: every unit test, and audio, preparation and display together"
-configure "$root/build-tsan" RelWithDebInfo -DVEMORIN_SANITIZER=thread -DVEMORIN_WERROR=ON
+configure "$root/build-tsan" Debug -DVEMORIN_SANITIZER=thread -DVEMORIN_WERROR=ON
 cmake --build "$root/build-tsan" --target "${sanitized[@]}" -j "$jobs"
 TSAN_OPTIONS="halt_on_error=1 exitcode=66 second_deadlock_stack=1 allocator_may_return_null=1" \
     "${norandom[@]}" ctest --test-dir "$root/build-tsan" --output-on-failure --no-tests=error -j "$jobs"
