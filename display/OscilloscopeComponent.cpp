@@ -36,14 +36,13 @@ void OscilloscopeComponent::timerCallback()
     if (pulled.getNumSamples() <= 0)
         return;
 
-    firstTrace.clear();
-    secondTrace.clear();
+    // Clears both traces, and rebuilds them only for a view with a size.
+    TracePaths::build (pulled, getWidth(), getHeight(), gain, timeScale, firstTrace, secondTrace);
 
     if (getWidth() <= 0 || getHeight() <= 0)
         return;
 
     isMono = pulled.getNumChannels() == 1;
-    TracePaths::build (pulled, getWidth(), getHeight(), gain, timeScale, firstTrace, secondTrace);
     repaint();
 }
 
