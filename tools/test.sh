@@ -20,27 +20,27 @@ ctest --test-dir "$root/build" --output-on-failure --no-tests=error -j "$jobs"
 step "Host-level tests and the VST3 validator"
 VEMORIN_BUILD_ROOT="$root/build/host" "$root/tests/host/run.sh" "$bundle"
 
-if [ -x "$root/tests/host-editor/run.sh" ]; then
-    step "Editor end to end in Xvfb"
-    "$root/tests/host-editor/run.sh" "$bundle" "$root/build/artifacts"
-fi
+step "Editor end to end in Xvfb"
+"$root/tests/host-editor/run.sh" "$bundle" "$root/build/artifacts"
 
-# Sanitizer runs start without address-space randomisation: this kernel's randomisation
-# range is wider than GCC 12's ThreadSanitizer can map around.
-norandom=(setarch "$(uname -m)" -R)
-
-sanitized=(VemorinCaptureTests VemorinDisplayTests VemorinStressTests)
+# sanitized_tests SANITIZER [VARIABLE=VALUE...]: builds the unit tests with that sanitizer
+# and runs them with the given sanitizer options. The runs start without address-space
+# randomisation: this kernel's randomisation range is wider than GCC 12's ThreadSanitizer
+# can map around.
+sanitized_tests() {
+    local sanitizer="$1" dir="$root/build-$1"
+    shift
+    configure "$dir" Debug -DVEMORIN_SANITIZER="$sanitizer" -DVEMORIN_WERROR=ON
+    cmake --build "$dir" --target VemorinCaptureTests VemorinDisplayTests VemorinStressTests -j "$jobs"
+    env "$@" setarch "$(uname -m)" -R ctest --test-dir "$dir" --output-on-failure --no-tests=error -j "$jobs"
+}
 
 step "ThreadSanitizer: every unit test, and audio, preparation and display together"
-configure "$root/build-tsan" Debug -DVEMORIN_SANITIZER=thread -DVEMORIN_WERROR=ON
-cmake --build "$root/build-tsan" --target "${sanitized[@]}" -j "$jobs"
-TSAN_OPTIONS="halt_on_error=1 exitcode=66 second_deadlock_stack=1 allocator_may_return_null=1" \
-    "${norandom[@]}" ctest --test-dir "$root/build-tsan" --output-on-failure --no-tests=error -j "$jobs"
+sanitized_tests thread \
+    TSAN_OPTIONS="halt_on_error=1 exitcode=66 second_deadlock_stack=1 allocator_may_return_null=1"
 
 step "AddressSanitizer and UndefinedBehaviorSanitizer: every unit test"
-configure "$root/build-asan" Debug -DVEMORIN_SANITIZER=address -DVEMORIN_WERROR=ON
-cmake --build "$root/build-asan" --target "${sanitized[@]}" -j "$jobs"
-ASAN_OPTIONS="allocator_may_return_null=1 detect_leaks=1" UBSAN_OPTIONS="halt_on_error=1 print_stacktrace=1" \
-    "${norandom[@]}" ctest --test-dir "$root/build-asan" --output-on-failure --no-tests=error -j "$jobs"
+sanitized_tests address \
+    ASAN_OPTIONS="allocator_may_return_null=1 detect_leaks=1" UBSAN_OPTIONS="halt_on_error=1 print_stacktrace=1"
 
 step "All tests passed"
