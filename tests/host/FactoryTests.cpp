@@ -29,11 +29,29 @@ struct SeenClassInfo
     std::string subCategories, vendor, version, sdkVersion;
 };
 
+// What every structure has, named as it names it.
+template <typename Info>
+void readCommon(const Info& info, SeenClassInfo& seen)
+{
+    seen.id = toClassId(info.cid);
+    seen.cardinality = info.cardinality;
+    seen.category = info.category;
+}
+
+template <typename Info>
+void readExtended(const Info& info, SeenClassInfo& seen)
+{
+    seen.extended = true;
+    seen.classFlags = info.classFlags;
+    seen.subCategories = info.subCategories;
+}
+
 tresult readPlain(IPluginFactory* factory, int32 index, SeenClassInfo& seen)
 {
     PClassInfo info {};
     auto result = factory->getClassInfo(index, &info);
-    seen = {toClassId(info.cid), info.cardinality, info.category, info.name};
+    readCommon(info, seen);
+    seen.name = info.name;
     return result;
 }
 
@@ -44,9 +62,12 @@ tresult readInfo2(IPluginFactory* factory, int32 index, SeenClassInfo& seen)
         return kNoInterface;
     PClassInfo2 info {};
     auto result = factory2->getClassInfo2(index, &info);
-    seen = {toClassId(info.cid), info.cardinality, info.category,     info.name,
-            true,                info.classFlags,  info.subCategories, info.vendor,
-            info.version,        info.sdkVersion};
+    readCommon(info, seen);
+    readExtended(info, seen);
+    seen.name = info.name;
+    seen.vendor = info.vendor;
+    seen.version = info.version;
+    seen.sdkVersion = info.sdkVersion;
     return result;
 }
 
@@ -57,9 +78,12 @@ tresult readUnicode(IPluginFactory* factory, int32 index, SeenClassInfo& seen)
         return kNoInterface;
     PClassInfoW info {};
     auto result = factory3->getClassInfoUnicode(index, &info);
-    seen = {toClassId(info.cid),   info.cardinality, info.category,       toUtf8(info.name),
-            true,                  info.classFlags,  info.subCategories, toUtf8(info.vendor),
-            toUtf8(info.version), toUtf8(info.sdkVersion)};
+    readCommon(info, seen);
+    readExtended(info, seen);
+    seen.name = toUtf8(info.name);
+    seen.vendor = toUtf8(info.vendor);
+    seen.version = toUtf8(info.version);
+    seen.sdkVersion = toUtf8(info.sdkVersion);
     return result;
 }
 
