@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 namespace
 {
 long allocationsWhileProcessing (CaptureFixture& f, juce::AudioBuffer<float>& block, int blocks)
@@ -121,6 +123,8 @@ struct ReshapeFailureCase
     const char* name;
     int channels, samples;
 };
+
+void PrintTo (const ReshapeFailureCase& rc, std::ostream* os) { *os << rc.name; }
 
 class ReshapeWithoutMemory : public ::testing::TestWithParam<ReshapeFailureCase> {};
 

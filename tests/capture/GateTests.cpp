@@ -7,6 +7,7 @@
 #include <cstring>
 #include <functional>
 #include <memory>
+#include <ostream>
 #include <thread>
 #include <vector>
 
@@ -165,6 +166,8 @@ struct ReshapeCase
     Reshape reshape;
     int channelsAfter, readyAfter;
 };
+
+void PrintTo (const ReshapeCase& rc, std::ostream* os) { *os << rc.name; }
 
 class ReadDuringAReshape : public CaptureGateScopes,
                            public ::testing::WithParamInterface<ReshapeCase>
