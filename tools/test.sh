@@ -31,7 +31,7 @@ sanitized_tests() {
     local sanitizer="$1" dir="$root/build-$1"
     shift
     configure "$dir" Debug -DVEMORIN_SANITIZER="$sanitizer" -DVEMORIN_WERROR=ON
-    cmake --build "$dir" --target VemorinCaptureTests VemorinDisplayTests VemorinStressTests -j "$jobs"
+    cmake --build "$dir" --target VemorinCaptureTests VemorinGateTests VemorinDisplayTests VemorinStressTests -j "$jobs"
     env "$@" setarch "$(uname -m)" -R ctest --test-dir "$dir" --output-on-failure --no-tests=error -j "$jobs"
 }
 

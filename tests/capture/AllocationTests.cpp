@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 namespace
 {
 long allocationsWhileProcessing (CaptureFixture& f, juce::AudioBuffer<float>& block, int blocks)
@@ -114,20 +116,40 @@ TEST (OutOfMemory, PreparationForMoreChannelsKeepsTheOldCaptureWhole)
     EXPECT_EQ (pulled.getSample (1, 9), CaptureFixture::marker (1, 9));
 }
 
-TEST (OutOfMemory, ReshapeOnTheAudioThreadDropsOnlyThatBlock)
+// A block whose channel storage cannot be had on the audio thread is dropped alone: the
+// capture keeps its channels and frames, and the next block that fits in memory is stored.
+struct ReshapeFailureCase
 {
+    const char* name;
+    int channels, samples;
+};
+
+void PrintTo (const ReshapeFailureCase& rc, std::ostream* os) { *os << rc.name; }
+
+class ReshapeWithoutMemory : public ::testing::TestWithParam<ReshapeFailureCase> {};
+
+TEST_P (ReshapeWithoutMemory, DropsOnlyThatBlock)
+{
+    const auto& rc = GetParam();
     CaptureFixture f (1);
     f.process (1, 100);
-    auto stereo = CaptureFixture::block (2, 50, 100);
+    auto refused = CaptureFixture::block (rc.channels, rc.samples, 100);
     {
         AllocationCounter::ScopedFailure noMemory;
-        EXPECT_NO_THROW (f.process (stereo));
+        EXPECT_NO_THROW (f.process (refused));
     }
     EXPECT_EQ (f.processor.captureBuffer.getNumChannels(), 1);
+    EXPECT_EQ (f.processor.captureBuffer.getNumSamples(), VemorinProcessor::captureSize);
     EXPECT_EQ (f.processor.captureFifo.getNumReady(), 100);
 
-    f.process (stereo);
-    EXPECT_EQ (f.processor.captureBuffer.getNumChannels(), 2);
+    f.process (2, 50, 100);
+    ASSERT_EQ (f.processor.captureBuffer.getNumChannels(), 2);
     EXPECT_EQ (f.processor.captureFifo.getNumReady(), 150);
+    EXPECT_EQ (f.slot (1, 149), CaptureFixture::marker (1, 149));
 }
+
+INSTANTIATE_TEST_SUITE_P (OutOfMemory, ReshapeWithoutMemory, ::testing::Values (
+    ReshapeFailureCase { "TheSameBlockFitsLater", 2, 50 },
+    ReshapeFailureCase { "ManyChannelsThenAStereoBlock", 64, 16 }),
+    [] (const auto& testInfo) { return std::string (testInfo.param.name); });
 }

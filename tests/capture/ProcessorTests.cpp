@@ -6,6 +6,8 @@
 #include <cstring>
 #include <limits>
 
+#include <xmmintrin.h>
+
 namespace
 {
 constexpr int ringSize = VemorinProcessor::captureSize;
@@ -264,6 +266,33 @@ TEST (ProcessorPassThrough, LeavesEveryBlockBitIdentical)
     }
 }
 
+// Flushing denormals is the block's own business: the caller's floating-point mode, with
+// flush-to-zero and denormals-are-zero off or on, must come back as it went in.
+TEST (ProcessorPassThrough, LeavesTheCallersDenormalModeAsItFound)
+{
+    constexpr unsigned flushToZero = 0x8000, denormalsAreZero = 0x0040;
+    const auto saved = _mm_getcsr();
+
+    for (auto mode : { 0u, flushToZero, denormalsAreZero, flushToZero | denormalsAreZero })
+    {
+        CaptureFixture f (1);
+
+        // Each kind of block: one captured as it is, one that reshapes the capture first.
+        for (auto channels : { 1, 2 })
+        {
+            auto block = CaptureFixture::block (channels, 64);
+            _mm_setcsr ((saved & ~(flushToZero | denormalsAreZero)) | mode);
+            f.process (block);
+            const auto after = _mm_getcsr() & (flushToZero | denormalsAreZero);
+            _mm_setcsr (saved);
+
+            EXPECT_EQ (after, mode) << channels << " channels";
+        }
+
+        EXPECT_EQ (f.processor.captureBuffer.getNumChannels(), 2);
+    }
+}
+
 TEST (ProcessorCapture, CapturesSpecialValuesAsTheyCame)
 {
     CaptureFixture f (1);
@@ -280,28 +309,5 @@ TEST (ProcessorCapture, CapturesSpecialValuesAsTheyCame)
     EXPECT_EQ (pulled.getSample (0, 1), values[1]);
     EXPECT_EQ (pulled.getSample (0, 2), values[2]);
     EXPECT_TRUE (std::signbit (pulled.getSample (0, 3)));
-}
-
-// A block whose channel storage cannot be had must neither throw into the host nor leave
-// a buffer whose channel count disagrees with its storage; capture resumes afterwards.
-TEST (ProcessorCapture, ChannelStorageThatCannotBeAllocatedDropsOnlyThatBlock)
-{
-    CaptureFixture f (1);
-    f.process (1, 100);
-
-    constexpr int hugeChannelCount = 1 << 20;   // ~200 GB of storage: never granted
-    std::vector<float> samples (16, 0.5f);
-    std::vector<float*> pointers ((size_t) hugeChannelCount, samples.data());
-    juce::AudioBuffer<float> huge (pointers.data(), hugeChannelCount, 16);
-
-    EXPECT_NO_THROW (f.process (huge));
-    EXPECT_EQ (f.processor.captureBuffer.getNumChannels(), 1);
-    EXPECT_EQ (f.processor.captureBuffer.getNumSamples(), ringSize);
-    EXPECT_EQ (f.processor.captureFifo.getNumReady(), 100);
-
-    f.process (2, 50, 100);
-    ASSERT_EQ (f.processor.captureBuffer.getNumChannels(), 2);
-    EXPECT_EQ (f.processor.captureFifo.getNumReady(), 150);
-    EXPECT_EQ (f.slot (1, 149), CaptureFixture::marker (1, 149));
 }
 }

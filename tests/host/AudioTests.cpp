@@ -76,6 +76,20 @@ std::string hexBits(float value)
     return ::testing::AssertionSuccess();
 }
 
+// Gives each input channel noise of its own and returns it; fills each output with a
+// signalling NaN the noise never holds, so stale output cannot pass for a copy.
+std::vector<std::vector<float>> loadBlock(HostProcessData& data, uint32_t seed, int32 samples,
+                                          int32 capacity)
+{
+    std::vector<std::vector<float>> inputs;
+    for (int32 c = 0; c < data.inputs[0].numChannels; ++c) {
+        inputs.push_back(noise(seed + static_cast<uint32_t>(c), samples));
+        std::copy(inputs[c].begin(), inputs[c].end(), data.inputs[0].channelBuffers32[c]);
+        std::fill_n(data.outputs[0].channelBuffers32[c], capacity, fromBits(0x7FBADBAD));
+    }
+    return inputs;
+}
+
 } // namespace
 
 class PassThroughTest : public HostTest,
@@ -111,13 +125,7 @@ TEST_P(PassThroughTest, OutputIsInputBitForBit)
 
     for (int b = 0; b < kBlocks; ++b) {
         SCOPED_TRACE("block " + std::to_string(b));
-        std::vector<std::vector<float>> inputs;
-        for (int32 c = 0; c < channels; ++c) {
-            inputs.push_back(noise(static_cast<uint32_t>(b * 16 + c), block));
-            std::copy(inputs[c].begin(), inputs[c].end(), data.inputs[0].channelBuffers32[c]);
-            // A signalling NaN the noise never holds: stale output cannot pass for a copy.
-            std::fill_n(data.outputs[0].channelBuffers32[c], kMaxBlock, fromBits(0x7FBADBAD));
-        }
+        auto inputs = loadBlock(data, static_cast<uint32_t>(b * 16), block, kMaxBlock);
         outChanges->clearQueue();
 
         ASSERT_EQ(plugin->processor->process(data), kResultOk);
@@ -156,6 +164,20 @@ TEST_P(NoBuffersTest, ProcessWithoutAudioBuffers)
     data.numSamples = 64;
     for (int b = 0; b < kBlocks; ++b)
         EXPECT_EQ(plugin->processor->process(data), kResultOk);
+
+    // Audio carries on as if nothing had happened. (Whether the capture does too is not
+    // visible through VST3; the unit tests check that.)
+    HostProcessData ordinary;
+    ASSERT_TRUE(ordinary.prepare(*plugin->component, 4096, kSample32));
+    ASSERT_EQ(ordinary.numInputs, 1);
+    ASSERT_EQ(ordinary.numOutputs, 1);
+    ASSERT_EQ(ordinary.inputs[0].numChannels, GetParam());
+    ASSERT_EQ(ordinary.outputs[0].numChannels, GetParam());
+    ordinary.numSamples = 64;
+    auto inputs = loadBlock(ordinary, 1000, 64, 4096);
+    ASSERT_EQ(plugin->processor->process(ordinary), kResultOk);
+    for (int32 c = 0; c < GetParam(); ++c)
+        EXPECT_TRUE(sameBits(inputs[c], ordinary.outputs[0].channelBuffers32[c])) << "channel " << c;
 }
 
 INSTANTIATE_TEST_SUITE_P(Layouts, NoBuffersTest, ::testing::Values(1, 2),

@@ -4,6 +4,9 @@
 
 #include "pluginterfaces/base/ipluginbase.h"
 
+#include <string>
+#include <tuple>
+
 using namespace Steinberg;
 using namespace vemorin;
 
@@ -13,6 +16,88 @@ IPluginFactory* rawFactory(const VST3::Hosting::PluginFactory& factory)
 {
     return factory.get().get();
 }
+
+// The three structures a factory describes a class in, read into one shape. The plain one
+// stops at the name.
+struct SeenClassInfo
+{
+    ClassId id {};
+    int32 cardinality = 0;
+    std::string category, name;
+    bool extended = false;
+    uint32 classFlags = 0;
+    std::string subCategories, vendor, version, sdkVersion;
+};
+
+// What every structure has, named as it names it.
+template <typename Info>
+void readCommon(const Info& info, SeenClassInfo& seen)
+{
+    seen.id = toClassId(info.cid);
+    seen.cardinality = info.cardinality;
+    seen.category = info.category;
+}
+
+template <typename Info>
+void readExtended(const Info& info, SeenClassInfo& seen)
+{
+    seen.extended = true;
+    seen.classFlags = info.classFlags;
+    seen.subCategories = info.subCategories;
+}
+
+tresult readPlain(IPluginFactory* factory, int32 index, SeenClassInfo& seen)
+{
+    PClassInfo info {};
+    auto result = factory->getClassInfo(index, &info);
+    readCommon(info, seen);
+    seen.name = info.name;
+    return result;
+}
+
+tresult readInfo2(IPluginFactory* factory, int32 index, SeenClassInfo& seen)
+{
+    FUnknownPtr<IPluginFactory2> factory2(factory);
+    if (!factory2.getInterface())
+        return kNoInterface;
+    PClassInfo2 info {};
+    auto result = factory2->getClassInfo2(index, &info);
+    readCommon(info, seen);
+    readExtended(info, seen);
+    seen.name = info.name;
+    seen.vendor = info.vendor;
+    seen.version = info.version;
+    seen.sdkVersion = info.sdkVersion;
+    return result;
+}
+
+tresult readUnicode(IPluginFactory* factory, int32 index, SeenClassInfo& seen)
+{
+    FUnknownPtr<IPluginFactory3> factory3(factory);
+    if (!factory3.getInterface())
+        return kNoInterface;
+    PClassInfoW info {};
+    auto result = factory3->getClassInfoUnicode(index, &info);
+    readCommon(info, seen);
+    readExtended(info, seen);
+    seen.name = toUtf8(info.name);
+    seen.vendor = toUtf8(info.vendor);
+    seen.version = toUtf8(info.version);
+    seen.sdkVersion = toUtf8(info.sdkVersion);
+    return result;
+}
+
+struct InfoStructure
+{
+    const char* name;
+    tresult (*read)(IPluginFactory*, int32, SeenClassInfo&);
+};
+
+constexpr InfoStructure kStructures[] {
+    {"Plain", readPlain},
+    {"Info2", readInfo2},
+    {"Unicode", readUnicode},
+};
 
 } // namespace
 
@@ -40,55 +125,35 @@ TEST_F(FactoryTest, ComponentNamesItsController)
     EXPECT_EQ(toClassId(id), kControllerId);
 }
 
-class ClassInfoTest : public HostTest, public ::testing::WithParamInterface<int>
+class ClassInfoTest : public HostTest, public ::testing::WithParamInterface<std::tuple<int, int>>
 {
-protected:
-    const ExpectedClass& expected() const { return kClasses[GetParam()]; }
 };
 
-TEST_P(ClassInfoTest, PlainInfo)
+TEST_P(ClassInfoTest, DescribesTheClass)
 {
-    PClassInfo info {};
-    ASSERT_EQ(rawFactory(factory())->getClassInfo(GetParam(), &info), kResultOk);
-    EXPECT_EQ(toClassId(info.cid), expected().id);
+    const auto& structure = kStructures[std::get<0>(GetParam())];
+    const auto index = std::get<1>(GetParam());
+    const auto& expected = kClasses[index];
+
+    SeenClassInfo info;
+    ASSERT_EQ(structure.read(rawFactory(factory()), index, info), kResultOk);
+    EXPECT_EQ(info.id, expected.id);
     EXPECT_EQ(info.cardinality, 0x7FFFFFFF);
-    EXPECT_STREQ(info.category, expected().category);
-    EXPECT_STREQ(info.name, "Vemorin");
+    EXPECT_EQ(info.category, expected.category);
+    EXPECT_EQ(info.name, "Vemorin");
+
+    if (info.extended) {
+        EXPECT_EQ(info.classFlags, 0u);
+        EXPECT_EQ(info.subCategories, expected.subCategories);
+        EXPECT_EQ(info.vendor, "TELVARIK");
+        EXPECT_EQ(info.version, "0.0.1");
+        EXPECT_EQ(info.sdkVersion, "VST 3.7.12");
+    }
 }
 
-TEST_P(ClassInfoTest, Info2)
-{
-    FUnknownPtr<IPluginFactory2> factory2(rawFactory(factory()));
-    ASSERT_TRUE(factory2.getInterface());
-    PClassInfo2 info {};
-    ASSERT_EQ(factory2->getClassInfo2(GetParam(), &info), kResultOk);
-    EXPECT_EQ(toClassId(info.cid), expected().id);
-    EXPECT_EQ(info.cardinality, 0x7FFFFFFF);
-    EXPECT_STREQ(info.category, expected().category);
-    EXPECT_STREQ(info.name, "Vemorin");
-    EXPECT_EQ(info.classFlags, 0u);
-    EXPECT_STREQ(info.subCategories, expected().subCategories);
-    EXPECT_STREQ(info.vendor, "TELVARIK");
-    EXPECT_STREQ(info.version, "0.0.1");
-    EXPECT_STREQ(info.sdkVersion, "VST 3.7.12");
-}
-
-TEST_P(ClassInfoTest, UnicodeInfo)
-{
-    FUnknownPtr<IPluginFactory3> factory3(rawFactory(factory()));
-    ASSERT_TRUE(factory3.getInterface());
-    PClassInfoW info {};
-    ASSERT_EQ(factory3->getClassInfoUnicode(GetParam(), &info), kResultOk);
-    EXPECT_EQ(toClassId(info.cid), expected().id);
-    EXPECT_EQ(info.cardinality, 0x7FFFFFFF);
-    EXPECT_STREQ(info.category, expected().category);
-    EXPECT_EQ(toUtf8(info.name), "Vemorin");
-    EXPECT_EQ(info.classFlags, 0u);
-    EXPECT_STREQ(info.subCategories, expected().subCategories);
-    EXPECT_EQ(toUtf8(info.vendor), "TELVARIK");
-    EXPECT_EQ(toUtf8(info.version), "0.0.1");
-    EXPECT_EQ(toUtf8(info.sdkVersion), "VST 3.7.12");
-}
-
-INSTANTIATE_TEST_SUITE_P(Classes, ClassInfoTest, ::testing::Range(0, 3),
-                         [](const auto& param) { return kClasses[param.param].label; });
+INSTANTIATE_TEST_SUITE_P(Classes, ClassInfoTest,
+                         ::testing::Combine(::testing::Range(0, 3), ::testing::Range(0, 3)),
+                         [](const auto& param) {
+                             return std::string(kStructures[std::get<0>(param.param)].name) + "_"
+                                    + kClasses[std::get<1>(param.param)].label;
+                         });

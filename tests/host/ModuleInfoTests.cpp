@@ -38,8 +38,7 @@ std::string join(const std::vector<std::string>& parts)
 TEST(ModuleInfo, DescribesTheFactory)
 {
     auto path = VST3::Hosting::Module::getModuleInfoPath(bundlePath());
-    if (!path)
-        GTEST_SKIP() << "the bundle has no moduleinfo.json";
+    ASSERT_TRUE(path) << "the bundle has no Contents/Resources/moduleinfo.json";
 
     std::ifstream file(*path);
     ASSERT_TRUE(file) << *path;
