@@ -458,4 +458,31 @@ TEST (OscilloscopePaint, DrawsAroundSamplesThatAreNotNumbersInfiniteOrHuge)
         EXPECT_EQ (yellow > 2000, numChannels == 2);
     }
 }
+
+TEST (OscilloscopePaint, BlownUpSignalDrawsSteepLinesAcrossTheWholeView)
+{
+    // At gain 1, +-6000 lies millions of pixels out: held to the bound, every step between
+    // the two still crosses the view from top to bottom.
+    std::vector<float> samples (1200);
+
+    for (size_t i = 0; i < samples.size(); ++i)
+        samples[i] = i % 2 == 0 ? 6000.0f : -6000.0f;
+
+    auto processor = makePreparedProcessor (1);
+    feed (*processor, { samples });
+    OscilloscopeComponent view (*processor);
+    view.setSize (550, 350);
+    OscilloscopeProbe::tick (view);
+    const auto image = render (view);
+
+    for (const auto row : { 0, 349 })
+    {
+        auto green = 0;
+
+        for (int x = 0; x < image.getWidth(); ++x)
+            green += isGreenish (image.getPixelAt (x, row)) ? 1 : 0;
+
+        EXPECT_EQ (green, image.getWidth()) << "green pixels in row " << row;
+    }
+}
 } // namespace
