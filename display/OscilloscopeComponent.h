@@ -18,16 +18,19 @@ public:
     void paint (juce::Graphics&) override;
     void resized() override;
 
-    /** Written by the editor's sliders; used from the next tick that reads samples. */
-    float gain = 1.0f;
-    float timeScale = 1.0f;
-
 private:
     void timerCallback() override;
 
     VemorinProcessor& processorRef;
     juce::Path firstTrace;
     juce::Path secondTrace;
+
+public:
+    /** Written by the editor's sliders; used from the next tick that reads samples. */
+    float gain = 1.0f;
+    float timeScale = 1.0f;
+
+private:
     bool isMono = false;
 
     friend struct OscilloscopeProbe;

@@ -6,10 +6,11 @@ namespace TracePaths
 {
 namespace
 {
-    // JUCE's renderer cannot take points that are not finite or lie absurdly far out: NaNs
-    // and infinities cost it up to seconds and hundreds of megabytes per paint, and a point
-    // past the range of an int overflows its bounds check so the whole trace vanishes. Such
-    // points are left out, leaving a gap; no real signal comes near this far.
+    // Measured with JUCE's software renderer: finite coordinates draw faithfully out to about
+    // 1e15, but a single infinite point costs tens of milliseconds and a few megabytes per
+    // paint and garbles or wipes the whole trace, and NaNs break it up. So a blown-up signal
+    // is held a million pixels out, where it still draws the steep lines that show something
+    // is wrong, and only NaNs are left out.
     constexpr float farthestDrawable = 1.0e6f;
 
     void buildTrace (juce::Path& trace, const float* samples, int trigger, int numPoints,
@@ -20,11 +21,13 @@ namespace
 
         const auto addPoint = [&trace, &afterGap] (float x, float pointY)
         {
-            if (! (std::abs (pointY) <= farthestDrawable))
+            if (std::isnan (pointY))
             {
                 afterGap = true;
                 return;
             }
+
+            pointY = juce::jlimit (-farthestDrawable, farthestDrawable, pointY);
 
             if (afterGap)
                 trace.startNewSubPath (x, pointY);

@@ -75,8 +75,40 @@ TEST (Editor, EveryOpeningIsANewEditor)
     std::unique_ptr<juce::AudioProcessorEditor> first (processor->createEditor());
     std::unique_ptr<juce::AudioProcessorEditor> second (processor->createEditor());
 
-    EXPECT_NE (first.get(), second.get());
     EXPECT_EQ (first->getAudioProcessor(), static_cast<juce::AudioProcessor*> (processor.get()));
+    EXPECT_EQ (second->getAudioProcessor(), static_cast<juce::AudioProcessor*> (processor.get()));
+
+    // Each opening has a view of its own: moving one editor's gain leaves the other's alone.
+    dynamic_cast<juce::Slider&> (*first->getChildComponent (0)).setValue (5.0, juce::sendNotificationSync);
+
+    EXPECT_EQ (dynamic_cast<OscilloscopeComponent&> (*first->getChildComponent (2)).gain, 5.0f);
+    EXPECT_EQ (dynamic_cast<OscilloscopeComponent&> (*second->getChildComponent (2)).gain, 1.0f);
+}
+
+//==============================================================================
+TEST (OscilloscopeTimer, TicksEvery33MillisecondsEvenInAViewNeverShown)
+{
+    auto processor = makePreparedProcessor (1);
+    OscilloscopeComponent view (*processor);   // no parent, never visible, so no peer
+    view.setSize (550, 350);
+
+    EXPECT_EQ (OscilloscopeProbe::timerInterval (view), 33);
+
+    feed (*processor, { { 1.0f, 0.0f, -1.0f } });
+    ASSERT_EQ (processor->captureFifo.getNumReady(), 3);
+
+    // The timer thread posts each callback as a message: keep the loop turning until one
+    // has come. The deadline only stops a broken timer from hanging the run.
+    const auto deadline = juce::Time::getMillisecondCounter() + 5000;
+
+    while (processor->captureFifo.getNumReady() > 0 && juce::Time::getMillisecondCounter() < deadline)
+    {
+        deliverPendingMessages();
+        juce::Thread::sleep (1);
+    }
+
+    EXPECT_EQ (processor->captureFifo.getNumReady(), 0);
+    EXPECT_EQ (elementsOf (OscilloscopeProbe::firstTrace (view)), trace ({ { 0, 0 }, { 0, 175 }, { 550, 350 } }));
 }
 
 //==============================================================================

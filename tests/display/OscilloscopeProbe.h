@@ -11,4 +11,5 @@ struct OscilloscopeProbe
     static const juce::Path& firstTrace (const OscilloscopeComponent& v)  { return v.firstTrace; }
     static const juce::Path& secondTrace (const OscilloscopeComponent& v) { return v.secondTrace; }
     static bool isMono (const OscilloscopeComponent& view)                { return view.isMono; }
+    static int timerInterval (const OscilloscopeComponent& view)          { return view.getTimerInterval(); }
 };

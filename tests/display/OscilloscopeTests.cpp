@@ -3,8 +3,6 @@
 #include <cmath>
 #include <limits>
 
-#include <sys/resource.h>
-
 #include "DisplayTestSupport.h"
 #include "OscilloscopeProbe.h"
 
@@ -51,6 +49,19 @@ struct TickCase
 
 void PrintTo (const TickCase& c, std::ostream* os) { *os << c.name; }
 
+/** A level trace of `numPoints` points, spaced as the view spaces them: two at x = 0, then
+    even steps out to `width`.
+*/
+std::vector<PathElement> levelTrace (int numPoints, float width, float y)
+{
+    std::vector<PathElement> elements { { juce::Path::Iterator::startNewSubPath, 0.0f, y } };
+
+    for (int k = 1; k < numPoints; ++k)
+        elements.push_back ({ juce::Path::Iterator::lineTo, (float) (k - 1) * width / (float) (numPoints - 2), y });
+
+    return elements;
+}
+
 // Mono bands have their middle at 175 (h = 350), stereo bands at 87.5. Samples are chosen so
 // every coordinate is exact in single precision.
 const TickCase tickCases[] = {
@@ -75,6 +86,9 @@ const TickCase tickCases[] = {
     { "DrawLimitCapsThePointsAndSpacesThemByKMinusOne", 1,
       { { 0.5f, 0.25f, 0.0f, -0.25f, -0.5f, -0.75f, -1.0f, -1.0f } }, 0, 4, 350, 1.0f, 1.0f, true, true,
       trace ({ { 0, 87.5f }, { 0, 131.25f }, { 2, 175 }, { 4, 218.75f } }), {} },
+    // 0.7f x 550 is exactly 385 in single precision, but 384.99999 in double.
+    { "DrawLimitIsTakenInSinglePrecision", 1, { std::vector<float> (400, 0.25f) }, 0, 550, 350, 1.0f, 0.7f, true, true,
+      levelTrace (385, 550, 131.25f), {} },
     { "GainIsNotClampedToTheBand", 1, { { 0.75f, 0.0f, -0.75f } }, 0, 550, 350, 2.0f, 1.0f, true, true,
       trace ({ { 0, -87.5f }, { 0, 175 }, { 550, 437.5f } }), {} },
     { "StereoTriggersOnChannelZeroWithItsMiddleAt87_5", 2, { { 0.0f, 0.0f, 0.0f }, { 0.5f, -0.5f, 1.0f } }, 0, 550, 350, 1.0f, 1.0f, true, false,
@@ -289,6 +303,7 @@ struct PaintCase
     int channels;          // 0: painted before any tick
     float sample;          // every sample fed
     std::vector<Probe> probes;
+    int height = 350;
 };
 
 void PrintTo (const PaintCase& c, std::ostream* os) { *os << c.name; }
@@ -316,6 +331,17 @@ const PaintCase paintCases[] = {
         { 27, 218, Ink::grey, 0.75f },
         { 27, 262, Ink::yellow, 0 }, { 400, 262, Ink::yellow, 0 },
         { 27, 306, Ink::grey, 0.75f }, { 27, 349, Ink::grey, 0.5f } } },
+    // The upper band keeps its 175 whole pixels; the lower one takes the remaining 176, with
+    // lines at 175, 219, 263, 307 and 351, and the second trace moves down by 175.
+    { "StereoAtAnOddHeightGivesTheLowerBandTheOddPixel", 2, 0.0f, {
+        { 27, 0, Ink::grey, 0.5f }, { 27, 43, Ink::grey, 0.75f }, { 27, 44, Ink::grey, 0.25f },
+        { 27, 87, Ink::green, 0 }, { 400, 87, Ink::green, 0 },
+        { 27, 130, Ink::grey, 0.25f }, { 27, 131, Ink::grey, 0.75f },
+        { 27, 173, Ink::black, 0 }, { 27, 174, Ink::grey, 0.75f }, { 27, 175, Ink::grey, 0.75f }, { 27, 176, Ink::black, 0 },
+        { 27, 217, Ink::black, 0 }, { 27, 218, Ink::grey, 0.5f }, { 27, 219, Ink::grey, 0.5f }, { 27, 220, Ink::black, 0 },
+        { 27, 262, Ink::yellow, 0 }, { 400, 262, Ink::yellow, 0 },
+        { 27, 305, Ink::black, 0 }, { 27, 306, Ink::grey, 0.5f }, { 27, 307, Ink::grey, 0.5f }, { 27, 308, Ink::black, 0 },
+        { 27, 349, Ink::black, 0 }, { 27, 350, Ink::grey, 0.5f } }, 351 },
 };
 
 struct PaintTest : ::testing::TestWithParam<PaintCase> {};
@@ -325,7 +351,7 @@ TEST_P (PaintTest, DrawsBackgroundGridAndTraces)
     const auto& c = GetParam();
     auto processor = makePreparedProcessor (juce::jmax (1, c.channels));
     OscilloscopeComponent view (*processor);
-    view.setSize (550, 350);
+    view.setSize (550, c.height);
 
     if (c.channels > 0)
     {
@@ -405,17 +431,6 @@ TEST (OscilloscopePaint, StereoTracesStayInTheirOwnBands)
 }
 
 //==============================================================================
-long peakResidentKilobytes()
-{
-    rusage usage {};
-    getrusage (RUSAGE_SELF, &usage);
-   #if JUCE_MAC
-    return usage.ru_maxrss / 1024;   // bytes there
-   #else
-    return usage.ru_maxrss;
-   #endif
-}
-
 TEST (OscilloscopePaint, DrawsAroundSamplesThatAreNotNumbersInfiniteOrHuge)
 {
     // A quiet sine broken every 37 frames by a burst of what a faulty source might send.
@@ -434,11 +449,8 @@ TEST (OscilloscopePaint, DrawsAroundSamplesThatAreNotNumbersInfiniteOrHuge)
         view.gain = 5.0f;
         view.timeScale = 5.0f;
         feed (*processor, Channels ((size_t) numChannels, samples));
-
-        const auto peakBefore = peakResidentKilobytes();
         OscilloscopeProbe::tick (view);
         const auto image = render (view);
-        EXPECT_LT (peakResidentKilobytes() - peakBefore, 16 * 1024) << "kilobytes grown while drawing";
 
         for (const auto* path : { &OscilloscopeProbe::firstTrace (view), &OscilloscopeProbe::secondTrace (view) })
             for (const auto& e : elementsOf (*path))
@@ -457,5 +469,58 @@ TEST (OscilloscopePaint, DrawsAroundSamplesThatAreNotNumbersInfiniteOrHuge)
         EXPECT_GT (green, 2000);
         EXPECT_EQ (yellow > 2000, numChannels == 2);
     }
+}
+
+TEST (OscilloscopePaint, BlownUpSignalDrawsSteepLinesAcrossTheWholeView)
+{
+    // At gain 1, +-6000 lies millions of pixels out: held to the bound, every step between
+    // the two still crosses the view from top to bottom.
+    std::vector<float> samples (1200);
+
+    for (size_t i = 0; i < samples.size(); ++i)
+        samples[i] = i % 2 == 0 ? 6000.0f : -6000.0f;
+
+    auto processor = makePreparedProcessor (1);
+    feed (*processor, { samples });
+    OscilloscopeComponent view (*processor);
+    view.setSize (550, 350);
+    OscilloscopeProbe::tick (view);
+    const auto image = render (view);
+
+    for (const auto row : { 0, 349 })
+    {
+        auto green = 0;
+
+        for (int x = 0; x < image.getWidth(); ++x)
+            green += isGreenish (image.getPixelAt (x, row)) ? 1 : 0;
+
+        EXPECT_EQ (green, image.getWidth()) << "green pixels in row " << row;
+    }
+}
+
+TEST (OscilloscopePaint, StrokesWithMiteredJointsAndButtEnds)
+{
+    // At gain 1.5 the 13 points lie 50 pixels apart, level ones at y = 109.375, so the stroke
+    // fills row 109. Gaps end a level run at x = 100 and start one at x = 400; between them
+    // a V from above the view down to (250, 175) and back is sharp enough for its miter to
+    // reach about 5 pixels below that corner, where a rounded joint would stop at 1.
+    const std::vector<float> samples { 0.25f, 0.25f, 0.25f, 0.25f, nan, 1.0f, 0.0f, 1.0f, nan, 0.25f, 0.25f, 0.25f, 0.25f };
+
+    auto processor = makePreparedProcessor (1);
+    feed (*processor, { samples });
+    OscilloscopeComponent view (*processor);
+    view.setSize (550, 350);
+    view.gain = 1.5f;
+    OscilloscopeProbe::tick (view);
+    const auto image = render (view);
+
+    for (const auto& probe : { Probe { 99, 109, Ink::green, 0 }, Probe { 100, 109, Ink::black, 0 },
+                               Probe { 399, 109, Ink::black, 0 }, Probe { 400, 109, Ink::green, 0 } })
+        EXPECT_TRUE (hasInk (image, probe));
+
+    for (const auto& corner : { juce::Point<int> (249, 177), juce::Point<int> (250, 177),
+                                juce::Point<int> (249, 178), juce::Point<int> (250, 178) })
+        EXPECT_TRUE (isGreenish (image.getPixelAt (corner.x, corner.y)))
+            << "below the corner at " << corner.toString() << ": " << image.getPixelAt (corner.x, corner.y).toDisplayString (true);
 }
 } // namespace

@@ -140,28 +140,35 @@ constexpr auto start = juce::Path::Iterator::startNewSubPath;
 constexpr auto line = juce::Path::Iterator::lineTo;
 
 // Five points across a width of 6 lie at x = 0, 0, 2, 4 and 6; the band's middle is 175.
-// No case has a rising crossing, so every trace starts at the first sample.
+// No case has a rising crossing, so every trace starts at the first sample. Points beyond a
+// million pixels either way are held there.
+constexpr auto far = 1.0e6f;
+
 const GapCase gapCases[] = {
     { "AllDrawable", { 0.0f, 0.5f, 0.75f, 0.25f, -0.5f }, 1.0f,
       { { start, 0, 175 }, { line, 0, 87.5f }, { line, 2, 43.75f }, { line, 4, 131.25f }, { line, 6, 262.5f } } },
     { "NotANumberInTheMiddle", { 0.0f, 0.5f, nan, 0.25f, -0.5f }, 1.0f,
       { { start, 0, 175 }, { line, 0, 87.5f }, { start, 4, 131.25f }, { line, 6, 262.5f } } },
     { "InfinityAtTheStart", { inf, 0.5f, 0.75f, 0.25f, -0.5f }, 1.0f,
-      { { start, 0, 87.5f }, { line, 2, 43.75f }, { line, 4, 131.25f }, { line, 6, 262.5f } } },
+      { { start, 0, -far }, { line, 0, 87.5f }, { line, 2, 43.75f }, { line, 4, 131.25f }, { line, 6, 262.5f } } },
     { "MinusInfinityAtTheEnd", { 0.0f, 0.5f, 0.75f, 0.25f, -inf }, 1.0f,
-      { { start, 0, 175 }, { line, 0, 87.5f }, { line, 2, 43.75f }, { line, 4, 131.25f } } },
+      { { start, 0, 175 }, { line, 0, 87.5f }, { line, 2, 43.75f }, { line, 4, 131.25f }, { line, 6, far } } },
     { "HugeSamples", { 1.0e30f, 3.0e38f, 0.25f, -1.0e30f, -0.5f }, 5.0f,
-      { { start, 2, -43.75f }, { start, 6, 612.5f } } },
+      { { start, 0, -far }, { line, 0, -far }, { line, 2, -43.75f }, { line, 4, far }, { line, 6, 612.5f } } },
     { "FarButDrawableWithTheLargestGain", { 1000.0f, 0.25f, 0.0f, -0.5f, -1000.0f }, 5.0f,
       { { start, 0, -874825.0f }, { line, 0, -43.75f }, { line, 2, 175 }, { line, 4, 612.5f }, { line, 6, 875175.0f } } },
     { "TooFarWithTheLargestGain", { 10000.0f, 0.25f, 0.0f, -0.5f, -10000.0f }, 5.0f,
-      { { start, 0, -43.75f }, { line, 2, 175 }, { line, 4, 612.5f } } },
-    { "NothingDrawable", { nan, inf, nan, -inf, nan }, 1.0f, {} },
+      { { start, 0, -far }, { line, 0, -43.75f }, { line, 2, 175 }, { line, 4, 612.5f }, { line, 6, far } } },
+    { "JustPastTheBoundAtUnitGain", { 5800.0f, 0.25f, 0.0f, -0.5f, -5800.0f }, 1.0f,
+      { { start, 0, -far }, { line, 0, 131.25f }, { line, 2, 175 }, { line, 4, 262.5f }, { line, 6, far } } },
+    { "InfinitiesBetweenNotANumbers", { nan, inf, nan, -inf, -inf }, 1.0f,
+      { { start, 0, -far }, { start, 4, far }, { line, 6, far } } },
+    { "NothingButNotANumbers", { nan, nan, nan, nan, nan }, 1.0f, {} },
 };
 
 class GapTest : public ::testing::TestWithParam<GapCase> {};
 
-TEST_P (GapTest, LeavesOutPointsTheRendererCannotTake)
+TEST_P (GapTest, HoldsFarPointsToTheBoundAndLeavesOutNotANumbers)
 {
     const auto& c = GetParam();
     const auto block = blockOf ({ c.samples }, (int) c.samples.size());

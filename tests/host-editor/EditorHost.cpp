@@ -194,6 +194,21 @@ void checkEditorPixels (const juce::Image& image, bool stereo)
         check (grey > view.getWidth() / 2, juce::String::formatted ("horizontal grid line at row %d (%d of %d pixels grey)", row, grey, view.getWidth()));
     }
 
+    // Only the stereo grid splits each band in quarters, with lines at 43.75 and 131.25 that
+    // mostly ink rows 43 and 131; in mono those rows hold nothing grey but the vertical lines.
+    for (const auto row : { 43, 131 })
+    {
+        auto grey = 0;
+
+        for (int x = 0; x < view.getWidth(); ++x)
+            grey += isGrid (view.getPixelAt (x, row)) ? 1 : 0;
+
+        if (stereo)
+            check (grey > view.getWidth() / 2, juce::String::formatted ("stereo grid line at row %d (%d of %d pixels grey)", row, grey, view.getWidth()));
+        else
+            check (grey < view.getWidth() / 10, juce::String::formatted ("no mono grid line at row %d (%d of %d pixels grey)", row, grey, view.getWidth()));
+    }
+
     for (const auto& [name, sliderArea] : { std::pair { "gain", gainSliderArea }, std::pair { "time", timeSliderArea } })
     {
         auto thumb = 0;
