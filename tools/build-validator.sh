@@ -6,9 +6,10 @@
 set -euo pipefail
 
 sdk_version="3.7.10.14+~4.13.3-4"
-cache="${VEMORIN_CACHE:-/var/cache/vemorin}"
-build="${VEMORIN_BUILD_ROOT:-$cache/build}/vst3sdk"
 repo="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
+# shellcheck source=tools/cache.sh
+source "$repo/tools/cache.sh"
+build="${VEMORIN_BUILD_ROOT:-$cache/build}/vst3sdk"
 
 fail() {
     echo "error: $*" >&2

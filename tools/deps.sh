@@ -1,22 +1,45 @@
 #!/usr/bin/env bash
-# Installs, from Debian's archive, what building and testing Vemorin needs. Run as root.
+# Installs, from Debian's archive, what building and testing Vemorin needs: directly as root,
+# through sudo for anyone else.
 set -euo pipefail
 
-packages=(
-    build-essential cmake pkg-config dpkg-dev ccache git
-    libx11-dev libxext-dev libxrandr-dev libxinerama-dev libxcursor-dev libxcomposite-dev
-    libasound2-dev libfreetype-dev libfontconfig1-dev libpng-dev libjpeg-dev zlib1g-dev
-    libgtest-dev libgmock-dev libbenchmark-dev
-    xvfb openbox x11-apps x11-utils imagemagick fonts-dejavu-core debian-archive-keyring
+# Each line: why, then the packages needed for it.
+needs=(
+    "to compile:build-essential cmake pkg-config ccache git"
+    "to fetch JUCE and the VST3 SDK from Debian's source packages:dpkg-dev debian-archive-keyring"
+    "for JUCE on Linux:libx11-dev libxext-dev libxrandr-dev libxinerama-dev libxcursor-dev libxcomposite-dev libasound2-dev libfreetype-dev libfontconfig1-dev libpng-dev libjpeg-dev zlib1g-dev"
+    "for the tests and benchmarks:libgtest-dev libgmock-dev libbenchmark-dev"
+    "for the editor test in a private X server:xvfb openbox x11-apps x11-utils imagemagick fonts-dejavu-core"
 )
 
 missing=()
-for p in "${packages[@]}"; do
-    dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
+reasons=()
+for need in "${needs[@]}"; do
+    wanted=()
+    read -ra packages <<< "${need#*:}"
+    for p in "${packages[@]}"; do
+        dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || wanted+=("$p")
+    done
+    if [ ${#wanted[@]} -gt 0 ]; then
+        missing+=("${wanted[@]}")
+        reasons+=("  ${wanted[*]}  (${need%%:*})")
+    fi
 done
+[ ${#missing[@]} -eq 0 ] && exit 0
 
-if [ ${#missing[@]} -gt 0 ]; then
+echo "Vemorin needs these Debian packages, which are not installed:" >&2
+printf '%s\n' "${reasons[@]}" >&2
+
+if [ "$(id -u)" -eq 0 ]; then
     export DEBIAN_FRONTEND=noninteractive
     apt-get update -q
     apt-get install -y -q --no-install-recommends "${missing[@]}"
+elif command -v sudo >/dev/null; then
+    echo "Installing them through sudo." >&2
+    sudo apt-get update -q
+    sudo apt-get install -y -q --no-install-recommends "${missing[@]}"
+else
+    echo "error: installing them needs root, and sudo is not installed here. As root, run:" >&2
+    echo "  apt-get update && apt-get install -y --no-install-recommends ${missing[*]}" >&2
+    exit 1
 fi

@@ -4,7 +4,8 @@
 # Prints the unpacked JUCE folder on its last line. Reuses an earlier unpack.
 set -euo pipefail
 
-cache="${VEMORIN_CACHE:-/var/cache/vemorin}"
+# shellcheck source=tools/cache.sh
+source "$(dirname "${BASH_SOURCE[0]}")/cache.sh"
 package="${1:-juce}"
 version="${2:-8.0.6+ds-2}"
 dest="$cache/src/$package-$version"
@@ -21,11 +22,61 @@ fail() {
     exit 1
 }
 
+# debian_mirror: the archive address the machine's own apt uses for a plain Debian release
+# suite (not -security or -updates), so the private list asks the same mirror.
+debian_mirror() {
+    local files=() f
+    for f in /etc/apt/sources.list /etc/apt/sources.list.d/*.list /etc/apt/sources.list.d/*.sources; do
+        [ -f "$f" ] && files+=("$f")
+    done
+    [ ${#files[@]} -gt 0 ] || return 0
+    awk '
+        function release(suite) {
+            return suite ~ /^(buster|bullseye|bookworm|trixie|forky|duke|sid|oldstable|stable|testing|unstable)$/
+        }
+        function found(uri) { if (uri !~ /^cdrom:/) { print uri; done = 1; exit } }
+        # deb822: one stanza a paragraph, values may continue on indented lines.
+        function stanza(   n, i, s) {
+            if (types ~ /(^|[ \t])deb(-src)?([ \t]|$)/ && tolower(enabled) !~ /no/ && uri != "") {
+                n = split(suites, s)
+                for (i = 1; i <= n; i++) if (release(s[i])) found(uri)
+            }
+            types = suites = uri = enabled = key = ""
+        }
+        FNR == 1 { stanza() }
+        FILENAME ~ /\.sources$/ {
+            if ($0 ~ /^[ \t]*$/) { stanza(); next }
+            if ($0 ~ /^#/) next
+            value = $0
+            if ($0 !~ /^[ \t]/) { key = tolower($0); sub(/:.*/, "", key); sub(/^[^:]*:/, "", value) }
+            if (key == "types") types = types " " value
+            else if (key == "suites") suites = suites " " value
+            else if (key == "enabled") enabled = value
+            else if (key == "uris" && uri == "") { split(value, u); uri = u[1] }
+            next
+        }
+        # One-line form: deb [options] URI suite components
+        {
+            sub(/#.*/, "")
+            gsub(/\[[^]]*\]/, "")
+            if (($1 == "deb" || $1 == "deb-src") && release($3)) found($2)
+        }
+        END { if (!done) stanza() }
+    ' "${files[@]}"
+}
+
+mirror="$(debian_mirror)"
+if [ -z "$mirror" ]; then
+    echo "error: found no Debian archive for a release suite in /etc/apt/sources.list or" >&2
+    echo "/etc/apt/sources.list.d/; add the Debian mirror you use there, then run this again." >&2
+    exit 1
+fi
+
 aptdir="$cache/apt"
 mkdir -p "$aptdir"/{lists/partial,archives/partial,cache,sources.list.d,preferences.d}
 touch "$aptdir/status"
 cat > "$aptdir/sources.list" <<LIST
-deb-src [signed-by=/usr/share/keyrings/debian-archive-keyring.gpg] http://deb.debian.org/debian trixie main
+deb-src [signed-by=/usr/share/keyrings/debian-archive-keyring.gpg] $mirror trixie main
 LIST
 
 opts=(
@@ -38,7 +89,9 @@ opts=(
     -o "Dir::State::status=$aptdir/status"
     -o "Dir::Cache=$aptdir/cache"
     -o "Dir::Cache::Archives=$aptdir/archives"
-    -o "APT::Sandbox::User=root"
+    # The private folders belong to whoever runs this, so apt's download helpers run as them
+    # too rather than as _apt, which could not write there.
+    -o "APT::Sandbox::User=$(id -un)"
 )
 
 apt-get "${opts[@]}" -q update >&2 || fail "apt-get update of the private trixie source list failed"

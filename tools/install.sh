@@ -1,6 +1,8 @@
 #!/usr/bin/env bash
-# Builds the Vemorin VST3 bundle and installs it into ~/.vst3, where Linux hosts look.
+# Builds the Vemorin VST3 bundle and installs it into the ~/.vst3 of whoever runs it, where
+# Linux hosts look.
 set -euo pipefail
+# shellcheck source=tools/common.sh
 source "$(dirname "$0")/common.sh"
 
 "$root/tools/deps.sh"

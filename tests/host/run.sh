@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Builds the validator and the host tests, then runs both against a built Vemorin.vst3.
 #   tests/host/run.sh path/to/Vemorin.vst3
-# Builds go to $VEMORIN_BUILD_ROOT (default /var/cache/vemorin/build), outside the clone.
+# Builds go to $VEMORIN_BUILD_ROOT (default: build/ in the cache, see tools/cache.sh).
 set -euo pipefail
 
 if [ $# -ne 1 ]; then
@@ -13,7 +13,8 @@ bundle="$(cd "$1" && pwd)"
 
 here="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)"
 repo="$(cd "$here/../.." && pwd)"
-cache="${VEMORIN_CACHE:-/var/cache/vemorin}"
+# shellcheck source=tools/cache.sh
+source "$repo/tools/cache.sh"
 build="${VEMORIN_BUILD_ROOT:-$cache/build}/host-tests"
 export CCACHE_DIR="${CCACHE_DIR:-$cache/ccache}"
 
