@@ -287,6 +287,17 @@ juce::Image render (OscilloscopeComponent& view)
 bool isGreenish (juce::Colour c)  { return c.getGreen() > 0x20 && c.getRed() * 4 < c.getGreen() && c.getBlue() * 4 < c.getGreen(); }
 bool isYellowish (juce::Colour c) { return c.getRed() > 0x20 && c.getGreen() > 0x20 && c.getBlue() * 4 < c.getRed(); }
 
+int countPixels (const juce::Image& image, juce::Rectangle<int> area, bool (*matches) (juce::Colour))
+{
+    auto count = 0;
+
+    for (int y = area.getY(); y < area.getBottom(); ++y)
+        for (int x = area.getX(); x < area.getRight(); ++x)
+            count += matches (image.getPixelAt (x, y)) ? 1 : 0;
+
+    return count;
+}
+
 // Probes in a column clear of vertical lines (x = 27) find the horizontal lines, and probes in
 // a row clear of horizontal lines (y = 20) find the vertical ones at 0, 55, ..., 495.00003, 550.
 const std::vector<Probe> verticalLines {
@@ -367,18 +378,8 @@ TEST_P (PaintTest, DrawsBackgroundGridAndTraces)
     for (const auto& probe : verticalLines)
         EXPECT_TRUE (hasInk (image, probe));
 
-    auto yellowPixels = 0;
-    auto greenPixels = 0;
-
-    for (int y = 0; y < image.getHeight(); ++y)
-        for (int x = 0; x < image.getWidth(); ++x)
-        {
-            yellowPixels += isYellowish (image.getPixelAt (x, y)) ? 1 : 0;
-            greenPixels += isGreenish (image.getPixelAt (x, y)) ? 1 : 0;
-        }
-
-    EXPECT_EQ (yellowPixels > 0, c.channels == 2);
-    EXPECT_EQ (greenPixels > 0, c.channels > 0);
+    EXPECT_EQ (countPixels (image, image.getBounds(), isYellowish) > 0, c.channels == 2);
+    EXPECT_EQ (countPixels (image, image.getBounds(), isGreenish) > 0, c.channels > 0);
 }
 
 INSTANTIATE_TEST_SUITE_P (Cases, PaintTest, ::testing::ValuesIn (paintCases),
@@ -457,14 +458,8 @@ TEST (OscilloscopePaint, DrawsAroundSamplesThatAreNotNumbersInfiniteOrHuge)
                 ASSERT_TRUE (std::isfinite (e.y) && std::abs (e.y) < 1.0e7f) << e.y;
 
         // The sound stretches between the bursts are still drawn, in the right colours.
-        auto green = 0, yellow = 0;
-
-        for (int y = 0; y < image.getHeight(); ++y)
-            for (int x = 0; x < image.getWidth(); ++x)
-            {
-                green += isGreenish (image.getPixelAt (x, y)) ? 1 : 0;
-                yellow += isYellowish (image.getPixelAt (x, y)) ? 1 : 0;
-            }
+        const auto green = countPixels (image, image.getBounds(), isGreenish);
+        const auto yellow = countPixels (image, image.getBounds(), isYellowish);
 
         EXPECT_GT (green, 2000);
         EXPECT_EQ (yellow > 2000, numChannels == 2);
@@ -488,14 +483,8 @@ TEST (OscilloscopePaint, BlownUpSignalDrawsSteepLinesAcrossTheWholeView)
     const auto image = render (view);
 
     for (const auto row : { 0, 349 })
-    {
-        auto green = 0;
-
-        for (int x = 0; x < image.getWidth(); ++x)
-            green += isGreenish (image.getPixelAt (x, row)) ? 1 : 0;
-
-        EXPECT_EQ (green, image.getWidth()) << "green pixels in row " << row;
-    }
+        EXPECT_EQ (countPixels (image, image.getBounds().withY (row).withHeight (1), isGreenish), image.getWidth())
+            << "green pixels in row " << row;
 }
 
 TEST (OscilloscopePaint, StrokesWithMiteredJointsAndButtEnds)

@@ -174,23 +174,26 @@ void checkEditorPixels (const juce::Image& image, bool stereo)
     // Every vertical grid line at x = 55 i covers the two columns around it, and the lines at
     // y = 87.5 and 262.5 (in both layouts) fill rows 87 and 262; traces cross them only here
     // and there.
-    for (int i = 1; i < 10; ++i)
+    const auto greyIn = [&view] (juce::Rectangle<int> line)
     {
         auto grey = 0;
 
-        for (int y = 0; y < view.getHeight(); ++y)
-            grey += isGrid (view.getPixelAt (55 * i, y)) ? 1 : 0;
+        for (int y = line.getY(); y < line.getBottom(); ++y)
+            for (int x = line.getX(); x < line.getRight(); ++x)
+                grey += isGrid (view.getPixelAt (x, y)) ? 1 : 0;
 
+        return grey;
+    };
+
+    for (int i = 1; i < 10; ++i)
+    {
+        const auto grey = greyIn ({ 55 * i, 0, 1, view.getHeight() });
         check (grey > view.getHeight() / 2, juce::String::formatted ("vertical grid line %d (%d of %d pixels grey)", i, grey, view.getHeight()));
     }
 
     for (const auto row : { 87, 262 })
     {
-        auto grey = 0;
-
-        for (int x = 0; x < view.getWidth(); ++x)
-            grey += isGrid (view.getPixelAt (x, row)) ? 1 : 0;
-
+        const auto grey = greyIn ({ 0, row, view.getWidth(), 1 });
         check (grey > view.getWidth() / 2, juce::String::formatted ("horizontal grid line at row %d (%d of %d pixels grey)", row, grey, view.getWidth()));
     }
 
@@ -198,10 +201,7 @@ void checkEditorPixels (const juce::Image& image, bool stereo)
     // mostly ink rows 43 and 131; in mono those rows hold nothing grey but the vertical lines.
     for (const auto row : { 43, 131 })
     {
-        auto grey = 0;
-
-        for (int x = 0; x < view.getWidth(); ++x)
-            grey += isGrid (view.getPixelAt (x, row)) ? 1 : 0;
+        const auto grey = greyIn ({ 0, row, view.getWidth(), 1 });
 
         if (stereo)
             check (grey > view.getWidth() / 2, juce::String::formatted ("stereo grid line at row %d (%d of %d pixels grey)", row, grey, view.getWidth()));

@@ -76,6 +76,17 @@ std::string hexBits(float value)
     return ::testing::AssertionSuccess();
 }
 
+// Separate input and output buffers of the bus width the plug-in now has, allocated by the
+// SDK's host helper.
+void prepareBuffers(HostProcessData& data, IComponent& component, int32 channels, int32 capacity)
+{
+    ASSERT_TRUE(data.prepare(component, capacity, kSample32));
+    ASSERT_EQ(data.numInputs, 1);
+    ASSERT_EQ(data.numOutputs, 1);
+    ASSERT_EQ(data.inputs[0].numChannels, channels);
+    ASSERT_EQ(data.outputs[0].numChannels, channels);
+}
+
 // Gives each input channel noise of its own and returns it; fills each output with a
 // signalling NaN the noise never holds, so stale output cannot pass for a copy.
 std::vector<std::vector<float>> loadBlock(HostProcessData& data, uint32_t seed, int32 samples,
@@ -106,13 +117,8 @@ TEST_P(PassThroughTest, OutputIsInputBitForBit)
     }
     ASSERT_NO_FATAL_FAILURE(plugin->start(48000, kMaxBlock));
 
-    // Separate input and output buffers, allocated by the SDK's host helper.
     HostProcessData data;
-    ASSERT_TRUE(data.prepare(*plugin->component, kMaxBlock, kSample32));
-    ASSERT_EQ(data.numInputs, 1);
-    ASSERT_EQ(data.numOutputs, 1);
-    ASSERT_EQ(data.inputs[0].numChannels, channels);
-    ASSERT_EQ(data.outputs[0].numChannels, channels);
+    ASSERT_NO_FATAL_FAILURE(prepareBuffers(data, *plugin->component, channels, kMaxBlock));
 
     auto inChanges = owned(new ParameterChanges);
     auto outChanges = owned(new ParameterChanges(1));
@@ -168,11 +174,7 @@ TEST_P(NoBuffersTest, ProcessWithoutAudioBuffers)
     // Audio carries on as if nothing had happened. (Whether the capture does too is not
     // visible through VST3; the unit tests check that.)
     HostProcessData ordinary;
-    ASSERT_TRUE(ordinary.prepare(*plugin->component, 4096, kSample32));
-    ASSERT_EQ(ordinary.numInputs, 1);
-    ASSERT_EQ(ordinary.numOutputs, 1);
-    ASSERT_EQ(ordinary.inputs[0].numChannels, GetParam());
-    ASSERT_EQ(ordinary.outputs[0].numChannels, GetParam());
+    ASSERT_NO_FATAL_FAILURE(prepareBuffers(ordinary, *plugin->component, GetParam(), 4096));
     ordinary.numSamples = 64;
     auto inputs = loadBlock(ordinary, 1000, 64, 4096);
     ASSERT_EQ(plugin->processor->process(ordinary), kResultOk);

@@ -55,6 +55,18 @@ tresult readPlain(IPluginFactory* factory, int32 index, SeenClassInfo& seen)
     return result;
 }
 
+// The two extended structures differ only in how their strings are stored.
+template <typename Info, typename ToText>
+void readNamed(const Info& info, SeenClassInfo& seen, ToText text)
+{
+    readCommon(info, seen);
+    readExtended(info, seen);
+    seen.name = text(info.name);
+    seen.vendor = text(info.vendor);
+    seen.version = text(info.version);
+    seen.sdkVersion = text(info.sdkVersion);
+}
+
 tresult readInfo2(IPluginFactory* factory, int32 index, SeenClassInfo& seen)
 {
     FUnknownPtr<IPluginFactory2> factory2(factory);
@@ -62,12 +74,7 @@ tresult readInfo2(IPluginFactory* factory, int32 index, SeenClassInfo& seen)
         return kNoInterface;
     PClassInfo2 info {};
     auto result = factory2->getClassInfo2(index, &info);
-    readCommon(info, seen);
-    readExtended(info, seen);
-    seen.name = info.name;
-    seen.vendor = info.vendor;
-    seen.version = info.version;
-    seen.sdkVersion = info.sdkVersion;
+    readNamed(info, seen, [](const char8* s) { return std::string(s); });
     return result;
 }
 
@@ -78,12 +85,7 @@ tresult readUnicode(IPluginFactory* factory, int32 index, SeenClassInfo& seen)
         return kNoInterface;
     PClassInfoW info {};
     auto result = factory3->getClassInfoUnicode(index, &info);
-    readCommon(info, seen);
-    readExtended(info, seen);
-    seen.name = toUtf8(info.name);
-    seen.vendor = toUtf8(info.vendor);
-    seen.version = toUtf8(info.version);
-    seen.sdkVersion = toUtf8(info.sdkVersion);
+    readNamed(info, seen, [](const char16* s) { return toUtf8(s); });
     return result;
 }
 
