@@ -23,7 +23,7 @@ done
 sdk="$("$repo/tools/fetch-source.sh" vst3sdk "$sdk_version" | tail -n1)"
 [ -d "$sdk" ] || fail "tools/fetch-source.sh gave no vst3sdk folder"
 for part in CMakeLists.txt base cmake/modules pluginterfaces; do
-    [ -e "$sdk/$part" ] || fail "$sdk has no $part: delete $sdk and run this again"
+    [ -e "$sdk/$part" ] || fail "$sdk has no $part: delete $sdk and run $VEMORIN_RERUN again"
 done
 # Debian names the public SDK component public-sdk; the SDK's includes and CMake use public.sdk.
 if [ ! -e "$sdk/public.sdk" ]; then
@@ -57,6 +57,8 @@ if [ ! -f "$build/CMakeCache.txt" ]; then
 fi
 
 export CCACHE_DIR="${CCACHE_DIR:-$cache/ccache}"
+# SDK and build folder both live in the cache: paths relative to it keep hits when it moves.
+export CCACHE_BASEDIR="$cache"
 cmake --build "$build" --target validator --parallel "$(nproc)" >&2 \
     || fail "building the validator failed (see above)"
 
