@@ -2,13 +2,14 @@
 # Installs, from Debian's archive, what building and testing Vemorin needs: directly as root,
 # through sudo for anyone else.
 set -euo pipefail
+export VEMORIN_RERUN="${VEMORIN_RERUN:-tools/install.sh}"
 
 # Each line: why, then the packages needed for it.
 needs=(
     "to compile:build-essential cmake pkg-config ccache git"
-    "to fetch JUCE and the VST3 SDK from Debian's source packages:dpkg-dev debian-archive-keyring"
+    "to fetch JUCE and the VST3 SDK from Debian's source packages:dpkg-dev debian-archive-keyring gpgv"
     "for JUCE on Linux:libx11-dev libxext-dev libxrandr-dev libxinerama-dev libxcursor-dev libxcomposite-dev libasound2-dev libfreetype-dev libfontconfig1-dev libpng-dev libjpeg-dev zlib1g-dev"
-    "for the tests and benchmarks:libgtest-dev libgmock-dev libbenchmark-dev"
+    "for the tests and benchmarks:libgtest-dev libgmock-dev libbenchmark-dev python3"
     "for the editor test in a private X server:xvfb openbox x11-apps x11-utils imagemagick fonts-dejavu-core"
 )
 
@@ -30,16 +31,25 @@ done
 echo "Vemorin needs these Debian packages, which are not installed:" >&2
 printf '%s\n' "${reasons[@]}" >&2
 
+# for_root: the exact command that installs them, for someone who can be root.
+for_root() {
+    echo "As root, run:" >&2
+    echo "  apt-get update && apt-get install -y --no-install-recommends ${missing[*]}" >&2
+    echo "Then run $VEMORIN_RERUN again." >&2
+    exit 1
+}
+
 if [ "$(id -u)" -eq 0 ]; then
     export DEBIAN_FRONTEND=noninteractive
     apt-get update -q
     apt-get install -y -q --no-install-recommends "${missing[@]}"
 elif command -v sudo >/dev/null; then
     echo "Installing them through sudo." >&2
-    sudo apt-get update -q
-    sudo apt-get install -y -q --no-install-recommends "${missing[@]}"
+    if ! { sudo apt-get update -q && sudo apt-get install -y -q --no-install-recommends "${missing[@]}"; }; then
+        echo "error: installing them through sudo failed (see above)." >&2
+        for_root
+    fi
 else
-    echo "error: installing them needs root, and sudo is not installed here. As root, run:" >&2
-    echo "  apt-get update && apt-get install -y --no-install-recommends ${missing[*]}" >&2
-    exit 1
+    echo "error: installing them needs root, and sudo is not installed here." >&2
+    for_root
 fi

@@ -6,11 +6,22 @@ set -euo pipefail
 source "$(dirname "$0")/common.sh"
 
 "$root/tools/deps.sh"
-configure "$root/build" Release -DVEMORIN_BUILD_TESTS=OFF
-cmake --build "$root/build" --target Vemorin_VST3 -j "$jobs"
+configure "$builds/build" Release -DVEMORIN_BUILD_TESTS=OFF
+cmake --build "$builds/build" --target Vemorin_VST3 -j "$jobs"
 
-bundle="$root/build/Vemorin_artefacts/Release/VST3/Vemorin.vst3"
-mkdir -p "$HOME/.vst3"
-rm -rf "$HOME/.vst3/Vemorin.vst3"
-cp -r "$bundle" "$HOME/.vst3/"
-echo "Installed $HOME/.vst3/Vemorin.vst3"
+# Root's own home, even where sudo kept the caller's HOME: nothing root-owned goes there.
+home="$HOME"
+[ "$(id -u)" -ne 0 ] || home="$(getent passwd "$(id -un)" | cut -d: -f6)"
+bundle="$builds/build/Vemorin_artefacts/Release/VST3/Vemorin.vst3"
+mkdir -p "$home/.vst3"
+rm -rf "$home/.vst3/Vemorin.vst3"
+cp -r "$bundle" "$home/.vst3/"
+echo "Installed $home/.vst3/Vemorin.vst3"
+
+if [ "$(id -u)" -eq 0 ] && [ -n "${SUDO_USER:-}" ] && [ "$SUDO_USER" != root ]; then
+    echo
+    echo "Note: this ran as root through sudo, so the plug-in went into root's $home/.vst3."
+    echo "A DAW that $SUDO_USER runs does not look there. To install it for $SUDO_USER, run"
+    echo "tools/install.sh as $SUDO_USER, without sudo (it asks for sudo itself if packages are"
+    echo "missing). rm -rf $home/.vst3/Vemorin.vst3 removes root's copy."
+fi
