@@ -140,7 +140,8 @@ INSTANTIATE_TEST_SUITE_P (Sizes, LayoutTest, ::testing::Values (
     LayoutCase {  50, 400, { 0, 0, 50, 400 }, { 50, 350,   0, 50 }, { 50, 0,   0, 350 } },
     LayoutCase { 600,  20, { 0, 0, 50,  20 }, { 50,   0, 550, 20 }, { 50, 0, 550,   0 } },
     LayoutCase {  50,  50, { 0, 0, 50,  50 }, { 50,   0,   0, 50 }, { 50, 0,   0,   0 } },
-    LayoutCase {   0,   0, { 0, 0,  0,   0 }, {  0,   0,   0,  0 }, {  0, 0,   0,   0 } }));
+    LayoutCase {   0,   0, { 0, 0,  0,   0 }, {  0,   0,   0,  0 }, {  0, 0,   0,   0 } }),
+    [] (const auto& tested) { return std::to_string (tested.param.width) + "x" + std::to_string (tested.param.height); });
 
 //==============================================================================
 TEST (EditorSliders, AreSetUpAndEachReportsOneOnceTheMessageLoopHasRun)

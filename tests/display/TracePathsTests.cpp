@@ -87,7 +87,12 @@ INSTANTIATE_TEST_SUITE_P (Cases, BandMiddleTest, ::testing::Values (MiddleCase {
                                                                     MiddleCase { 2, 401, 100.0f },
                                                                     MiddleCase { 3, 401, 100.0f },
                                                                     MiddleCase { 1, 1, 0.5f },
-                                                                    MiddleCase { 2, 1, 0.0f }));
+                                                                    MiddleCase { 2, 1, 0.0f }),
+                          [] (const auto& tested)
+                          {
+                              return std::to_string (tested.param.numChannels) + "Channels"
+                                   + std::to_string (tested.param.height) + "PixelsHigh";
+                          });
 
 //==============================================================================
 struct NothingToDrawCase
