@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Runs every test: unit tests, the host-level tests and Steinberg's validator against the
-# built bundle, the editor end-to-end in a private X server, the install as a user without
-# root, and the ThreadSanitizer and AddressSanitizer builds. Exits non-zero when anything fails.
+# built bundle, the choice of Debian's archive among apt's sources, the editor end-to-end in a
+# private X server, the install as a user without root, and the ThreadSanitizer and
+# AddressSanitizer builds. Exits non-zero when anything fails.
 set -euo pipefail
 # shellcheck source=tools/common.sh
 source "$(dirname "$0")/common.sh"
@@ -11,25 +12,30 @@ source "$(dirname "$0")/common.sh"
 step() { printf '\n=== %s\n' "$*"; }
 
 step "Release build: bundle, unit tests, editor host, benchmarks"
-configure "$root/build" Release -DVEMORIN_BUILD_TESTS=ON -DVEMORIN_BUILD_BENCHMARKS=ON -DVEMORIN_WERROR=ON
-cmake --build "$root/build" -j "$jobs"
-bundle="$root/build/Vemorin_artefacts/Release/VST3/Vemorin.vst3"
+configure "$builds/build" Release -DVEMORIN_BUILD_TESTS=ON -DVEMORIN_BUILD_BENCHMARKS=ON -DVEMORIN_WERROR=ON
+cmake --build "$builds/build" -j "$jobs"
+bundle="$builds/build/Vemorin_artefacts/Release/VST3/Vemorin.vst3"
 
 step "Unit tests"
-ctest --test-dir "$root/build" --output-on-failure --no-tests=error -j "$jobs"
+ctest --test-dir "$builds/build" --output-on-failure --no-tests=error -j "$jobs"
 
 step "Host-level tests and the VST3 validator"
-VEMORIN_BUILD_ROOT="$root/build/host" "$root/tests/host/run.sh" "$bundle"
+VEMORIN_BUILD_ROOT="$builds/build/host" "$root/tests/host/run.sh" "$bundle"
+
+step "Set-up: Debian's archive among third-party sources, a real fetch into a relative cache"
+"$root/tests/tools/fetch-source-test.sh"
 
 step "Editor end to end in Xvfb"
-"$root/tests/host-editor/run.sh" "$bundle" "$root/build/artifacts"
+"$root/tests/host-editor/run.sh" "$bundle" "$builds/build/artifacts"
 
 # install_as_user: the README's install command, run by a throw-away user without root on a
-# copy of this checkout (uncommitted work too). To keep the step short the user starts from
-# this cache's JUCE and compiler output, hard-linked into a cache of its own: the folders are
-# the user's, the files stay root's, and ccache only ever replaces files, so root's stay intact.
+# copy of this checkout (uncommitted work too); then again after that user's cache has moved,
+# named by a relative path; then what the user sees when packages are missing and sudo cannot
+# help. To keep the step short the user starts from this cache's JUCE and compiler output,
+# hard-linked into a cache of its own: the folders are the user's, the files stay root's, and
+# ccache only ever replaces files, so root's stay intact.
 install_as_user() {
-    local user="vemorin-test-$$" home juce so stats start
+    local user="vemorin-test-$$" home juce so out start
     if [ "$(id -u)" -ne 0 ]; then
         echo "Skipped: making a throw-away user needs root."
         return 0
@@ -38,6 +44,8 @@ install_as_user() {
     useradd -m -s /bin/bash "$user"
     trap 'userdel -r "'"$user"'" >/dev/null 2>&1 || true' EXIT
     home="$(getent passwd "$user" | cut -d: -f6)"
+    # ccache keys include the locale: the user keeps this one, as a real user keeps their own.
+    as_user() { su - "$user" -w LANG,LC_ALL,LC_CTYPE,LC_MESSAGES -c "$1"; }
 
     git -C "$root" ls-files -z --cached --others --exclude-standard \
         | tar -C "$root" --null --ignore-failed-read -T - -cf - | (mkdir "$home/vemorin" && tar -C "$home/vemorin" -xf -)
@@ -47,17 +55,41 @@ install_as_user() {
     [ -d "$CCACHE_DIR" ] && seed "$CCACHE_DIR" "$home/.cache/vemorin/ccache"
     chown -R "$user:" "$home/vemorin"
     find "$home/.cache" -type d -exec chown "$user:" {} +
-    [ -d "$CCACHE_DIR" ] && su - "$user" -c "CCACHE_DIR=~/.cache/vemorin/ccache ccache -z" >/dev/null
 
-    # ccache keys include the locale: the user keeps this one, as a real user keeps their own.
-    su - "$user" -w LANG,LC_ALL,LC_CTYPE,LC_MESSAGES -c "cd vemorin && tools/install.sh"
+    as_user "cd vemorin && tools/install.sh"
     so="$home/.vst3/Vemorin.vst3/Contents/x86_64-linux/Vemorin.so"
     [ -f "$so" ] || { echo "error: no $so after installing as $user" >&2; exit 1; }
-    stats="$(su - "$user" -c "CCACHE_DIR=~/.cache/vemorin/ccache ccache -s")"
-    grep -m 2 -E 'Hits|Misses' <<< "$stats" || true
+    echo "Installed as $user in $((SECONDS - start)) s"
+
+    # The cache moves and is named relative to the clone; the build folder stays as it was.
+    rm "$so"
+    as_user "mv .cache/vemorin 'moved cache' && CCACHE_DIR=~/'moved cache/ccache' ccache -z" >/dev/null
+    as_user "cd vemorin && VEMORIN_CACHE='../moved cache' tools/install.sh"
+    [ -f "$so" ] || { echo "error: no $so after the cache moved" >&2; exit 1; }
+    out="$(as_user "CCACHE_DIR=~/'moved cache/ccache' ccache --print-stats")"
+    if [ "$(awk -F '\t' '$1 == "cache_miss" { print $2 }' <<< "$out")" != 0 ]; then
+        echo "error: after the cache moved, the rebuild missed the compiler cache:" >&2
+        echo "$out" >&2
+        exit 1
+    fi
+    echo "Installed again after the cache moved, without a compiler-cache miss"
+
+    # Packages missing and sudo failing: the exact command for root still shows.
+    mkdir "$home/stubs"
+    printf '#!/bin/sh\necho "unknown ok not-installed"\n' > "$home/stubs/dpkg-query"
+    printf '#!/bin/sh\necho "%s is not in the sudoers file." >&2\nexit 1\n' "$user" > "$home/stubs/sudo"
+    chmod +x "$home/stubs/"*
+    if out="$(as_user "PATH=~/stubs:\$PATH vemorin/tools/deps.sh" 2>&1)"; then
+        echo "error: tools/deps.sh succeeded with packages missing and sudo failing" >&2
+        exit 1
+    fi
+    grep -q "^  apt-get update && apt-get install -y --no-install-recommends build-essential" <<< "$out" \
+        || { echo "error: no command for root after sudo failed:" >&2; echo "$out" >&2; exit 1; }
+    echo "With sudo failing, tools/deps.sh names the command for root"
+
     userdel -r "$user" >/dev/null 2>&1
     trap - EXIT
-    echo "Installed as $user in $((SECONDS - start)) s"
+    echo "Done as $user in $((SECONDS - start)) s"
 }
 
 # seed FROM TO: a tree of hard links to FROM, or a copy where links cannot cross file systems.
@@ -70,7 +102,7 @@ seed() {
 # randomisation: this kernel's randomisation range is wider than GCC 12's ThreadSanitizer
 # can map around.
 sanitized_tests() {
-    local sanitizer="$1" dir="$root/build-$1"
+    local sanitizer="$1" dir="$builds/build-$1"
     shift
     configure "$dir" Debug -DVEMORIN_SANITIZER="$sanitizer" -DVEMORIN_WERROR=ON
     cmake --build "$dir" --target VemorinCaptureTests VemorinGateTests VemorinDisplayTests VemorinStressTests -j "$jobs"
