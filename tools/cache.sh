@@ -13,7 +13,7 @@ else
     # The XDG base directory rules ignore a relative XDG_CACHE_HOME.
     cache="$HOME/.cache/vemorin"
 fi
-[[ "$cache" == /* ]] || cache="$PWD/$cache"
+[[ "$cache" == /* ]] || cache="$(realpath -ms "$PWD/$cache")"
 export VEMORIN_CACHE="$cache"
 
 # The README command to run again after mending what an error names.

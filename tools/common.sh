@@ -9,8 +9,9 @@ jobs="$(nproc)"
 # Build folders normally sit in the clone. Root working in a clone that belongs to someone
 # else (sudo tools/install.sh) builds in its own cache instead, so that no root-owned file
 # lands in that person's home.
+clone_builds() { echo "$cache/clones/$(printf '%s' "$1" | md5sum | cut -c 1-12)"; }
 if [ "$(id -u)" -eq 0 ] && [ "$(stat -c %u "$root")" -ne 0 ]; then
-    builds="$cache/clones/$(printf '%s' "$root" | md5sum | cut -c 1-12)"
+    builds="$(clone_builds "$root")"
 else
     builds="$root"
 fi

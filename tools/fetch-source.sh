@@ -133,6 +133,7 @@ debian_mirror() {
             echo "$address"
             return 0
         fi
+        echo "Not Debian's archive: $address ($reason)" >&2
         lines+=("  $address: $reason")
     done
 

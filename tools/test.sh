@@ -30,12 +30,12 @@ step "Editor end to end in Xvfb"
 
 # install_as_user: the README's install command, run by a throw-away user without root on a
 # copy of this checkout (uncommitted work too); then again after that user's cache has moved,
-# named by a relative path; then what the user sees when packages are missing and sudo cannot
-# help. To keep the step short the user starts from this cache's JUCE and compiler output,
+# named by a relative path; then through sudo in that user's clone; then what the user sees
+# when packages are missing and sudo cannot help. To keep the step short the user starts from this cache's JUCE and compiler output,
 # hard-linked into a cache of its own: the folders are the user's, the files stay root's, and
 # ccache only ever replaces files, so root's stay intact.
 install_as_user() {
-    local user="vemorin-test-$$" home juce so out start
+    local user="vemorin-test-$$" home juce so out start root_home kept status=0
     if [ "$(id -u)" -ne 0 ]; then
         echo "Skipped: making a throw-away user needs root."
         return 0
@@ -73,6 +73,32 @@ install_as_user() {
         exit 1
     fi
     echo "Installed again after the cache moved, without a compiler-cache miss"
+
+    # sudo tools/install.sh in that user's clone: root builds in its own cache, installs into
+    # its own home and says so, and leaves nothing root-owned in the user's home even where
+    # sudo kept the user's HOME. Root's own copy of the plug-in, if any, is put back after.
+    root_home="$(getent passwd root | cut -d: -f6)"
+    kept="$(mktemp -d)"
+    [ ! -e "$root_home/.vst3/Vemorin.vst3" ] || mv "$root_home/.vst3/Vemorin.vst3" "$kept/"
+    # The seeded cache is root's files already; only new ones count.
+    find "$home" -user root | sort > "$kept/before"
+    out="$(cd "$home/vemorin" && SUDO_USER="$user" HOME="$home" tools/install.sh 2>&1)" || status=$?
+    find "$home" -user root | sort | comm -13 "$kept/before" - > "$kept/new"
+    rm -rf "$root_home/.vst3/Vemorin.vst3" "$(clone_builds "$home/vemorin")"
+    rmdir "$cache/clones" 2>/dev/null || true
+    [ ! -e "$kept/Vemorin.vst3" ] || mv "$kept/Vemorin.vst3" "$root_home/.vst3/"
+    if [ "$status" -ne 0 ] || ! grep -q "A DAW that $user runs does not look there" <<< "$out"; then
+        echo "error: sudo tools/install.sh failed or did not say where the plug-in went:" >&2
+        echo "$out" >&2
+        exit 1
+    fi
+    if [ -s "$kept/new" ]; then
+        echo "error: sudo tools/install.sh left root-owned files in $home:" >&2
+        head "$kept/new" >&2
+        exit 1
+    fi
+    rm -rf "$kept"
+    echo "Through sudo, the install went into root's home, said so, and left $home alone"
 
     # Packages missing and sudo failing: the exact command for root still shows.
     mkdir "$home/stubs"
