@@ -129,11 +129,11 @@ debian_mirror() {
     fi
     for address in "${asked[@]}"; do
         if reason="$(check "$address")"; then
+            [ ${#lines[@]} -eq 0 ] || printf '%s\n' "Passed over, as not Debian's archive:" "${lines[@]}" >&2
             echo "Debian's archive: $address (its $suite release is signed with Debian's key)" >&2
             echo "$address"
             return 0
         fi
-        echo "Not Debian's archive: $address ($reason)" >&2
         lines+=("  $address: $reason")
     done
 

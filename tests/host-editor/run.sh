@@ -25,7 +25,7 @@ fi
 [ -x "$host" ] || { echo "error: no VemorinEditorHost program found; build that target first" >&2; exit 1; }
 
 for tool in Xvfb openbox import; do
-    command -v "$tool" >/dev/null || { echo "error: $tool is missing (see tools/deps.sh)" >&2; exit 1; }
+    command -v "$tool" >/dev/null || { echo "error: $tool is missing; tools/test.sh installs it" >&2; exit 1; }
 done
 
 xvfb_pid=""

@@ -9,7 +9,7 @@ if [ $# -ne 2 ]; then
 fi
 validator=$1
 bundle=$2
-[ -x "$validator" ] || { echo "error: no validator at $validator (tools/build-validator.sh builds it)"; exit 1; }
+[ -x "$validator" ] || { echo "error: no validator at $validator (tools/test.sh builds it)"; exit 1; }
 [ -d "$bundle" ] || { echo "error: no bundle at $bundle"; exit 1; }
 
 log=$(mktemp)
