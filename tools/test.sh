@@ -31,9 +31,9 @@ step "Editor end to end in Xvfb"
 # install_as_user: the README's install command, run by a throw-away user without root on a
 # copy of this checkout (uncommitted work too); then again after that user's cache has moved,
 # named by a relative path; then through sudo in that user's clone; then what the user sees
-# when packages are missing and sudo cannot help. To keep the step short the user starts from this cache's JUCE and compiler output,
-# hard-linked into a cache of its own: the folders are the user's, the files stay root's, and
-# ccache only ever replaces files, so root's stay intact.
+# when packages are missing and sudo cannot help. To keep the step short the user starts from
+# this cache's JUCE and compiler output, hard-linked into a cache of its own: the folders are
+# the user's, the files stay root's, and ccache only ever replaces files, so root's stay intact.
 install_as_user() {
     local user="vemorin-test-$$" home juce so out start root_home kept status=0
     if [ "$(id -u)" -ne 0 ]; then

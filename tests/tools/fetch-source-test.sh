@@ -50,6 +50,13 @@ fail_case() {
 }
 
 # Fixture helpers, each writing into the case's folder $etc.
+new_apt_config() { # an empty apt configuration in $etc, for APT_CONFIG=$etc/apt.conf
+    rm -rf "$etc"
+    mkdir -p "$etc/sources.list.d" "$etc/lists/partial"
+    touch "$etc/sources.list"
+    printf 'Dir::Etc::sourcelist "%s/sources.list";\nDir::Etc::sourceparts "%s/sources.list.d";\nDir::State::lists "%s/lists";\n' \
+        "$etc" "$etc" "$etc" > "$etc/apt.conf"
+}
 vendor_list() { # FILE ARCHIVE SUITE: a one-line entry with options in brackets
     echo "deb [arch=amd64 signed-by=/usr/share/keyrings/vendor.gpg] $local_uri/$2 $3 main" >> "$etc/$1"
 }
@@ -139,11 +146,7 @@ cases=(
 for row in "${cases[@]}"; do
     IFS='|' read -r name layout mirror expected never <<< "$row"
     etc="$work/case/$layout${mirror:+-mirror}"
-    rm -rf "$etc"
-    mkdir -p "$etc/sources.list.d" "$etc/lists/partial"
-    touch "$etc/sources.list"
-    printf 'Dir::Etc::sourcelist "%s/sources.list";\nDir::Etc::sourceparts "%s/sources.list.d";\nDir::State::lists "%s/lists";\n' \
-        "$etc" "$etc" "$etc" > "$etc/apt.conf"
+    new_apt_config
     "layout_$layout"
     expected="${expected//%ETC%/$etc}"
     asked_before="$(wc -l < "$work/requests")"
@@ -176,9 +179,7 @@ done
 
 # For real: third-party entries in front of the machine's Debian archive, a relative cache.
 etc="$work/case/real"
-mkdir -p "$etc/sources.list.d" "$etc/lists/partial"
-printf 'Dir::Etc::sourcelist "%s/sources.list";\nDir::Etc::sourceparts "%s/sources.list.d";\nDir::State::lists "%s/lists";\n' \
-    "$etc" "$etc" "$etc" > "$etc/apt.conf"
+new_apt_config
 vendor_list sources.list vendor-a stable
 deb822 sources.list.d/00-vendor.sources "$local_uri/vendor-b" "bookworm"
 deb822 sources.list.d/debian.sources "$debian" "bookworm"
