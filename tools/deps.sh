@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# Installs, from Debian's archive, what building and testing Vemorin needs: directly as root,
-# through sudo for anyone else.
+# Installs, from Debian's archive, what building Vemorin needs, and with --tests what testing
+# it needs too: directly as root, through sudo for anyone else.
+#   tools/deps.sh [--tests]
 set -euo pipefail
 export VEMORIN_RERUN="${VEMORIN_RERUN:-tools/install.sh}"
 
@@ -9,9 +10,16 @@ needs=(
     "to compile:build-essential cmake pkg-config ccache git"
     "to fetch JUCE and the VST3 SDK from Debian's source packages:dpkg-dev debian-archive-keyring gpgv"
     "for JUCE on Linux:libx11-dev libxext-dev libxrandr-dev libxinerama-dev libxcursor-dev libxcomposite-dev libasound2-dev libfreetype-dev libfontconfig1-dev libpng-dev libjpeg-dev zlib1g-dev"
-    "for the tests and benchmarks:libgtest-dev libgmock-dev libbenchmark-dev python3"
-    "for the editor test in a private X server:xvfb openbox x11-apps x11-utils imagemagick fonts-dejavu-core"
 )
+purpose="build"
+if [ "${1:-}" = --tests ]; then
+    purpose="build and test"
+    needs+=(
+        "for the tests and benchmarks:libgtest-dev libgmock-dev libbenchmark-dev"
+        "for the set-up tests' local archives:python3 gpg"
+        "for the editor test in a private X server:xvfb openbox x11-apps x11-utils imagemagick fonts-dejavu-core"
+    )
+fi
 
 missing=()
 reasons=()
@@ -28,7 +36,7 @@ for need in "${needs[@]}"; do
 done
 [ ${#missing[@]} -eq 0 ] && exit 0
 
-echo "Vemorin needs these Debian packages, which are not installed:" >&2
+echo "To $purpose Vemorin needs these Debian packages, which are not installed:" >&2
 printf '%s\n' "${reasons[@]}" >&2
 
 # for_root: the exact command that installs them, for someone who can be root.

@@ -22,10 +22,14 @@ package="${1:-juce}"
 version="${2:-8.0.6+ds-2}"
 dest="$cache/src/$package-$version"
 
-if ! $mirror_only && [ -f "$dest/.unpacked" ]; then
-    echo "$dest"
-    exit 0
-fi
+# An earlier unpack, once whole, is reused as it is.
+reuse_earlier() {
+    if ! $mirror_only && [ -f "$dest/.unpacked" ]; then
+        echo "$dest"
+        exit 0
+    fi
+}
+reuse_earlier
 
 # fail MESSAGE [ADVICE...]: the message, each line of advice, and the command to run again
 # unless the advice already shows it.
@@ -41,7 +45,15 @@ example="  VEMORIN_MIRROR=http://<a Debian mirror>/debian $VEMORIN_RERUN"
 
 [ -f "$keyring" ] || fail "$keyring is missing: install the package debian-archive-keyring."
 
+# One fetch at a time per cache: two builds configured at once share the private apt state
+# and the folders below.
 mkdir -p "$aptdir"/{lists/partial,archives/partial,cache,sources.list.d,preferences.d}
+exec 9> "$cache/.fetch.lock"
+if ! flock -n 9; then
+    echo "Waiting for another fetch into $cache to finish." >&2
+    flock 9
+fi
+reuse_earlier
 touch "$aptdir/status"
 
 # private_list FILE ADDRESS: a source list that asks ADDRESS for trixie's sources and trusts
@@ -69,13 +81,42 @@ opts=(
     -o "APT::Get::AllowUnauthenticated=false"
 )
 
+# entry_keyrings FILE:N: the Signed-By of the entry apt read at that place (stanza N of a
+# .sources file, line N of a one-line list), as written there.
+entry_keyrings() {
+    local file="${1%:*}" n="${1##*:}"
+    case "$file" in
+        *.sources)
+            awk -v n="$n" '
+                /^#/ { next }
+                /^[ \t]*$/ { open = 0; next }
+                !open { open = 1; stanza++ }
+                stanza == n && tolower($0) ~ /^signed-by:/ { sub(/^[^:]*:/, ""); print; exit }
+            ' "$file" 2>/dev/null || true ;;
+        *)
+            sed -n "${n}{s/^[^[]*\[\([^]]*\)\].*/\1/p}" "$file" 2>/dev/null \
+                | tr -s ' \t' '\n' | sed -n 's/^signed-by=//p' ;;
+    esac
+}
+
 # sources: the archive addresses the machine's apt lists (both source formats, enabled
 # entries only, APT_CONFIG honoured), one a line as "ask<TAB>ADDRESS" or, for those whose
 # signed Release apt already holds and shows to be another archive, "skip<TAB>ADDRESS<TAB>WHY":
 # no other vendor's repository is asked where apt can tell. Those apt knows as Debian's come
-# first, then those it holds no Release for yet. apt's complaints go to $aptdir/sources.err.
+# first, then those it holds no Release for yet whose entry trusts only Debian's archive
+# keyring, then the rest: where apt's lists are empty, Debian's entry is still asked first.
+# apt's complaints go to $aptdir/sources.err.
 sources() {
-    local tab=$'\t'
+    local tab=$'\t' address entry keyrings
+    while IFS="$tab" read -r address entry; do
+        keyrings="$(entry_keyrings "$entry" | tr ',' ' ')"
+        if [[ " $keyrings " =~ [[:space:]]/usr/share/keyrings/debian-archive-keyring\.(gpg|pgp)[[:space:]] ]]; then
+            echo "$address${tab}debian"
+        else
+            echo "$address${tab}"
+        fi
+    done < <(apt-get indextargets --no-release-info --format "\$(REPO_URI)$tab\$(SOURCESENTRY)" \
+        2> "$aptdir/sources.err" || true) > "$aptdir/entries"
     awk -F "$tab" -v OFS="$tab" '
         $1 == "" || $1 ~ /^cdrom:/ { next }
         FILENAME == ARGV[1] {
@@ -85,9 +126,11 @@ sources() {
         }
         ($1 in debian) || seen[$1]++ { next }
         $1 in other { print "skip", $1, other[$1]; next }
-        { print "ask", $1 }
+        $2 == "debian" { print "ask", $1; next }
+        { later[++n] = $1 }
+        END { for (i = 1; i <= n; i++) print "ask", later[i] }
     ' <(apt-get indextargets --format "\$(REPO_URI)$tab\$(ORIGIN)$tab\$(LABEL)" 2>/dev/null || true) \
-      <(apt-get indextargets --no-release-info --format '$(REPO_URI)' 2> "$aptdir/sources.err" || true)
+      "$aptdir/entries"
 }
 
 # check ADDRESS: whether ADDRESS serves trixie's release signed with Debian's key. Only the
@@ -116,6 +159,10 @@ check() {
 debian_mirror() {
     local kind address why reason lines=() asked=() skipped=()
     if [ -n "${VEMORIN_MIRROR:-}" ]; then
+        # apt takes an address with its method (http://, https://, file:/, mirror+file:/...).
+        [[ "$VEMORIN_MIRROR" =~ ^[a-z][a-z0-9+.-]*:/[^[:space:]]*$ ]] \
+            || fail "VEMORIN_MIRROR=$VEMORIN_MIRROR is not an address such as http://HOST/debian." \
+                "Set VEMORIN_MIRROR to a Debian mirror's address, or unset it to use apt's sources."
         asked=("$VEMORIN_MIRROR")
     else
         while IFS=$'\t' read -r kind address why; do
@@ -148,9 +195,13 @@ debian_mirror() {
     fi
     [ ${#lines[@]} -eq 0 ] || lines=("Asked, for Debian's $suite release signed with Debian's archive key:" "${lines[@]}")
     [ ${#skipped[@]} -eq 0 ] || lines+=("Not asked, since their Release files, as apt holds them, name another archive:" "${skipped[@]}")
-    fail "found no Debian archive among the sources apt lists on this machine." "${lines[@]}" \
-        "If Debian's archive is among them, check that it can be reached. Otherwise name a" \
-        "Debian mirror in VEMORIN_MIRROR, for example" "$example"
+    if [ ${#asked[@]} -gt 0 ]; then
+        lines+=("If Debian's archive is among them, check that it can be reached. Otherwise name a"
+            "Debian mirror in VEMORIN_MIRROR, for example")
+    else
+        lines+=("Add Debian's archive to apt's sources, or name a Debian mirror in VEMORIN_MIRROR, for example")
+    fi
+    fail "found no Debian archive among the sources apt lists on this machine." "${lines[@]}" "$example"
 }
 
 mirror="$(debian_mirror)"
@@ -165,43 +216,101 @@ apt-get "${opts[@]}" -q update >&2 \
         "Check that it can be reached, or name another Debian mirror in VEMORIN_MIRROR."
 
 work="$cache/download/$package-$version"
+tmp="$dest.tmp"
+# Whatever an interrupted or failed run left (dpkg-source's own *.tmp-extract.* folders too)
+# goes before this run starts, and this run's goes if it stops short: a tree is only ever in
+# place once it is whole and every file in it passed the check.
+rm -rf "$tmp" "$tmp".* "$dest".tmp-extract.*
+finished=false
+clear_unfinished() {
+    $finished || rm -rf "$work" "$tmp" "$tmp".* "$dest".tmp-extract.*
+}
+trap clear_unfinished EXIT
+trap 'exit 130' INT
+trap 'exit 143' TERM
+
+# Each file of the version as the signed Sources index lists it: address, name, size, SHA256.
+apt-get "${opts[@]}" -q source --print-uris "$package=$version" > "$aptdir/uris" 2> "$aptdir/uris.err" \
+    || fail "$suite's source index at $mirror has no $package $version:" \
+        "$(sed 's/^/  /' "$aptdir/uris.err")"
+mapfile -t files < <(sed -n "s/^'\([^']*\)' \([^ ]*\) \([0-9]*\) SHA256:\([0-9a-f]\{64\}\)$/\1 \2 \3 \4/p" "$aptdir/uris")
+[ ${#files[@]} -gt 0 ] || fail "apt listed no file with a SHA256 for $package $version at $mirror."
+
 rm -rf "$work"
 mkdir -p "$work"
-# apt checks every file it fetches against the signed Sources index; a missing .dsc
-# (seen for some packages on this archive) still leaves the verified tarballs.
-(cd "$work" && apt-get "${opts[@]}" -q source --download-only "$package=$version" >&2) || true
+# apt checks every file it fetches against the signed Sources index. It keeps going past a
+# file that fails (renamed NAME.FAILED) or cannot be fetched, so each file is looked at below.
+(cd "$work" && apt-get "${opts[@]}" -q source --download-only "$package=$version" 2>&1) \
+    | tee "$work/apt.log" >&2 || true
 
-shopt -s nullglob
-dsc=("$work"/*.dsc)
-tarballs=("$work"/*.tar.*)
-[ ${#tarballs[@]} -gt 0 ] || fail "apt fetched nothing for $package $version from $mirror." \
-    "Check that it can be reached, or name another Debian mirror in VEMORIN_MIRROR."
-echo "apt checked each file of $package $version against $suite's Sources index, whose" \
-    "release is signed with Debian's archive key." >&2
+# why URI: apt's own words for a file it did not deliver.
+why() {
+    local line
+    line="$(grep -F "$1" "$work/apt.log" | grep -E -m 1 '^[EW]: ' || true)"
+    line="${line#*"$1"}"
+    line="$(sed -E 's/^[[:space:]]+//; s/[[:space:]]*\[IP: [^]]*\]$//' <<< "$line")"
+    echo "${line:-apt fetched nothing for it}"
+}
 
-rm -rf "$dest.tmp"
+# Every file the index lists must be here and match it. One exception: some archives lack a
+# version's .dsc (they answer 404 for it). The orig tarballs still unpack without it, and its
+# debian tarball, which only the .dsc can unpack, may then be missing too.
+dsc="" main="" components=() problems=() lacking=()
+for entry in "${files[@]}"; do
+    read -r uri name size sha <<< "$entry"
+    file="$work/$name"
+    if [ -e "$file.FAILED" ]; then
+        problems+=("  $name: failed apt's check: $(why "$uri")")
+        continue
+    elif [ ! -f "$file" ]; then
+        reason="  $name: not fetched: $(why "$uri")"
+        case "$name" in
+            *.dsc | *.debian.tar.*) [[ "$reason" != *404* ]] || { lacking+=("$reason"); continue; } ;;
+        esac
+        problems+=("$reason")
+        continue
+    elif [ "$(stat -c %s "$file")" != "$size" ] \
+        || [ "$(sha256sum < "$file" | cut -d ' ' -f 1)" != "$sha" ]; then
+        problems+=("  $name: does not match the size and SHA256 the index gives")
+        continue
+    fi
+    case "$name" in
+        *.dsc) dsc="$file" ;;
+        *.orig.tar.*) main="$file" ;;
+        *.orig-*.tar.*) components+=("$file") ;;
+    esac
+done
+# With the .dsc, nothing may be missing.
+[ -z "$dsc" ] || problems+=("${lacking[@]}")
+if [ ${#problems[@]} -gt 0 ]; then
+    fail "$package $version from $mirror did not pass apt's check against $suite's Sources index:" \
+        "${problems[@]}" "Nothing of it was kept. Check that $mirror serves Debian's files, or name" \
+        "another Debian mirror in VEMORIN_MIRROR."
+fi
+[ -n "$dsc" ] || [ -n "$main" ] || fail "$suite's source index lists no orig tarball for $package $version."
+echo "apt checked every file of $package $version used here against $suite's Sources index," \
+    "whose release is signed with Debian's archive key." >&2
+
 mkdir -p "$(dirname "$dest")"
-if [ ${#dsc[@]} -gt 0 ]; then
+if [ -n "$dsc" ]; then
     # The .dsc carries its uploader's signature, whose key no keyring here holds; apt has
     # already matched it against the signed index, so dpkg-source need not check it again.
-    dpkg-source --no-check --no-copy -x "${dsc[0]}" "$dest.tmp" >&2 \
-        || fail "dpkg-source could not unpack ${dsc[0]}." "Delete $work."
+    dpkg-source --no-check --no-copy -x "$dsc" "$tmp" >&2 \
+        || fail "dpkg-source could not unpack $dsc."
 else
-    # Without a .dsc only the orig tarballs exist: unpack the main one, then each component.
-    mkdir -p "$dest.tmp"
-    main=("$work"/*.orig.tar.*)
-    [ ${#main[@]} -gt 0 ] || fail "apt fetched no orig tarball for $package $version."
-    for t in "${tarballs[@]}"; do
-        case "$t" in
-            *.orig.tar.*) tar -xf "$t" -C "$dest.tmp" --strip-components=1 ;;
-            *.orig-*.tar.*)
-                comp="${t##*.orig-}"; comp="${comp%%.tar.*}"
-                mkdir -p "$dest.tmp/$comp"
-                tar -xf "$t" -C "$dest.tmp/$comp" --strip-components=1 ;;
-        esac
+    echo "$mirror lacks the .dsc of $package $version; unpacking its orig tarballs alone:" >&2
+    printf '%s\n' "${lacking[@]}" >&2
+    mkdir -p "$tmp"
+    tar -xf "$main" -C "$tmp" --strip-components=1 || fail "could not unpack $main."
+    for t in "${components[@]}"; do
+        comp="${t##*.orig-}"
+        comp="${comp%%.tar.*}"
+        mkdir -p "$tmp/$comp"
+        tar -xf "$t" -C "$tmp/$comp" --strip-components=1 || fail "could not unpack $t."
     done
 fi
-touch "$dest.tmp/.unpacked"
+touch "$tmp/.unpacked"
 rm -rf "$dest"
-mv "$dest.tmp" "$dest"
+mv "$tmp" "$dest"
+finished=true
 echo "$dest"

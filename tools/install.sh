@@ -9,9 +9,12 @@ source "$(dirname "$0")/common.sh"
 configure "$builds/build" Release -DVEMORIN_BUILD_TESTS=OFF
 cmake --build "$builds/build" --target Vemorin_VST3 -j "$jobs"
 
-# Root's own home, even where sudo kept the caller's HOME: nothing root-owned goes there.
+# Through sudo, root's own home, even where sudo kept the caller's HOME: nothing root-owned
+# goes into the caller's.
 home="$HOME"
-[ "$(id -u)" -ne 0 ] || home="$(getent passwd "$(id -un)" | cut -d: -f6)"
+if [ "$(id -u)" -eq 0 ] && [ -n "${SUDO_USER:-}" ]; then
+    home="$(getent passwd "$(id -un)" | cut -d: -f6)"
+fi
 bundle="$builds/build/Vemorin_artefacts/Release/VST3/Vemorin.vst3"
 mkdir -p "$home/.vst3"
 rm -rf "$home/.vst3/Vemorin.vst3"

@@ -1,13 +1,14 @@
 #!/usr/bin/env bash
 # Runs every test: unit tests, the host-level tests and Steinberg's validator against the
-# built bundle, the choice of Debian's archive among apt's sources, the editor end-to-end in a
-# private X server, the install as a user without root, and the ThreadSanitizer and
-# AddressSanitizer builds. Exits non-zero when anything fails.
+# built bundle, the choice of Debian's archive among apt's sources, the refusal of downloads
+# that do not match Debian's signed index, the editor end-to-end in a private X server, the
+# install as a user without root, and the ThreadSanitizer and AddressSanitizer builds. Exits
+# non-zero when anything fails.
 set -euo pipefail
 # shellcheck source=tools/common.sh
 source "$(dirname "$0")/common.sh"
 
-"$root/tools/deps.sh"
+"$root/tools/deps.sh" --tests
 
 step() { printf '\n=== %s\n' "$*"; }
 
@@ -24,6 +25,9 @@ VEMORIN_BUILD_ROOT="$builds/build/host" "$root/tests/host/run.sh" "$bundle"
 
 step "Set-up: Debian's archive among third-party sources, a real fetch into a relative cache"
 "$root/tests/tools/fetch-source-test.sh"
+
+step "Set-up: only downloads that match the signed index are unpacked"
+"$root/tests/tools/fetch-source-files-test.sh"
 
 step "Editor end to end in Xvfb"
 "$root/tests/host-editor/run.sh" "$bundle" "$builds/build/artifacts"
@@ -100,18 +104,45 @@ install_as_user() {
     rm -rf "$kept"
     echo "Through sudo, the install went into root's home, said so, and left $home alone"
 
-    # Packages missing and sudo failing: the exact command for root still shows.
+    # Packages missing. Install asks only for what building needs, so with only test packages
+    # missing it installs without sudo; with every package missing and sudo failing, install
+    # and test each print the exact command for root, naming just what each needs.
+    local test_packages="libgtest-dev libbenchmark-dev python3 gpg xvfb openbox imagemagick" mode line
     mkdir "$home/stubs"
-    printf '#!/bin/sh\necho "unknown ok not-installed"\n' > "$home/stubs/dpkg-query"
+    cat > "$home/stubs/dpkg-query" <<'STUB'
+#!/bin/sh
+# The packages named in MISSING (every package, for "all") are not installed.
+case " $MISSING " in
+    *" all "* | *" $3 "*) echo "unknown ok not-installed"; exit 0 ;;
+esac
+exec /usr/bin/dpkg-query "$@"
+STUB
     printf '#!/bin/sh\necho "%s is not in the sudoers file." >&2\nexit 1\n' "$user" > "$home/stubs/sudo"
     chmod +x "$home/stubs/"*
-    if out="$(as_user "PATH=~/stubs:\$PATH vemorin/tools/deps.sh" 2>&1)"; then
-        echo "error: tools/deps.sh succeeded with packages missing and sudo failing" >&2
+    out="$(as_user "cd vemorin && MISSING='$test_packages' PATH=~/stubs:\$PATH tools/install.sh" 2>&1)" \
+        || { echo "error: with only test packages missing, tools/install.sh failed:" >&2; echo "$out" >&2; exit 1; }
+    if grep -q "needs these Debian packages" <<< "$out"; then
+        echo "error: with only test packages missing, tools/install.sh asked for packages:" >&2
+        echo "$out" >&2
         exit 1
     fi
-    grep -q "^  apt-get update && apt-get install -y --no-install-recommends build-essential" <<< "$out" \
-        || { echo "error: no command for root after sudo failed:" >&2; echo "$out" >&2; exit 1; }
-    echo "With sudo failing, tools/deps.sh names the command for root"
+    echo "With only test packages missing, tools/install.sh installed without asking for any"
+    for mode in "" --tests; do
+        if out="$(as_user "MISSING=all PATH=~/stubs:\$PATH vemorin/tools/deps.sh $mode" 2>&1)"; then
+            echo "error: tools/deps.sh $mode succeeded with packages missing and sudo failing" >&2
+            exit 1
+        fi
+        line="$(grep "^  apt-get update && apt-get install -y --no-install-recommends build-essential" <<< "$out")" \
+            || { echo "error: no command for root after sudo failed:" >&2; echo "$out" >&2; exit 1; }
+        if [ -z "$mode" ] && grep -qwE "${test_packages// /|}" <<< "$line"; then
+            echo "error: the install's command for root names test packages: $line" >&2
+            exit 1
+        elif [ -n "$mode" ] && ! grep -qw libgtest-dev <<< "$line"; then
+            echo "error: the tests' command for root lacks the test packages: $line" >&2
+            exit 1
+        fi
+    done
+    echo "With sudo failing, tools/deps.sh names the command for root: build packages for the install, test packages too for the tests"
 
     userdel -r "$user" >/dev/null 2>&1
     trap - EXIT

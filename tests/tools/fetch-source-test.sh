@@ -10,9 +10,10 @@ set -euo pipefail
 here="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)"
 fetch="$(cd "$here/../.." && pwd)/tools/fetch-source.sh"
 work="$(mktemp -d)"
-server_pid=""
+# shellcheck source=tests/tools/local-server.sh
+source "$here/local-server.sh"
 stop() {
-    [ -z "$server_pid" ] || kill "$server_pid" 2>/dev/null || true
+    stop_server
     rm -rf "$work"
 }
 trap stop EXIT
@@ -33,14 +34,7 @@ done
 sed -i '0,/^ [0-9a-f]\{64\} /s/^ [0-9a-f]/ x/' "$serve/tampered/dists/trixie/InRelease"
 cmp -s "$signed" "$serve/tampered/dists/trixie/InRelease" && { echo "error: tampering failed" >&2; exit 1; }
 
-python3 -u -m http.server 0 --bind 127.0.0.1 --directory "$serve" > "$work/server.out" 2> "$work/requests" &
-server_pid=$!
-for _ in $(seq 100); do
-    port="$(sed -n 's/.* port \([0-9]*\).*/\1/p' "$work/server.out")"
-    [ -n "$port" ] && break
-    sleep 0.1
-done
-[ -n "$port" ] || { echo "error: the local archive server did not start" >&2; exit 1; }
+start_server "$serve"
 local_uri="http://127.0.0.1:$port"
 
 failures=0
@@ -60,11 +54,11 @@ new_apt_config() { # an empty apt configuration in $etc, for APT_CONFIG=$etc/apt
 vendor_list() { # FILE ARCHIVE SUITE: a one-line entry with options in brackets
     echo "deb [arch=amd64 signed-by=/usr/share/keyrings/vendor.gpg] $local_uri/$2 $3 main" >> "$etc/$1"
 }
-deb822() { # FILE URI SUITES [ENABLED]
+deb822() { # FILE URI SUITES [ENABLED [KEYRING]]: KEYRING is Debian's unless named
     {
         printf 'Types: deb deb-src\nURIs: %s\nSuites: %s\nComponents: main\n' "$2" "$3"
         [ -z "${4:-}" ] || printf 'Enabled: %s\n' "$4"
-        printf 'Signed-By: /usr/share/keyrings/debian-archive-keyring.gpg\n\n'
+        printf 'Signed-By: %s\n\n' "${5:-/usr/share/keyrings/debian-archive-keyring.gpg}"
     } >> "$etc/$1"
 }
 apt_knows() { # ARCHIVE SUITE ORIGIN: apt holds a Release for it naming ORIGIN, as after an update
@@ -80,8 +74,18 @@ layout_list_before_deb822() {
     deb822 sources.list.d/debian.sources "$local_uri/debian" "bookworm bookworm-updates"
 }
 layout_vendor_sources_sorting_first() {
-    deb822 sources.list.d/00-vendor.sources "https://127.0.0.1:1/vendor-https" "bookworm"
+    deb822 sources.list.d/00-vendor.sources "https://127.0.0.1:1/vendor-https" "bookworm" "" /usr/share/keyrings/vendor.gpg
     deb822 sources.list.d/debian.sources "$local_uri/debian" "bookworm"
+}
+layout_one_file_signed_by() {
+    vendor_list sources.list vendor-c stable
+    echo "deb [ arch=amd64 signed-by=/usr/share/keyrings/debian-archive-keyring.gpg ] $local_uri/debian bookworm main" >> "$etc/sources.list"
+}
+layout_stanzas_vendor_first() {
+    printf '# Written by a vendor'"'"'s installer\n\n' > "$etc/sources.list.d/mixed.sources"
+    deb822 sources.list.d/mixed.sources "$local_uri/vendor-a" "stable" "" /usr/share/keyrings/vendor.gpg
+    printf '# Debian\n' >> "$etc/sources.list.d/mixed.sources"
+    deb822 sources.list.d/mixed.sources "$local_uri/debian" "bookworm"
 }
 layout_one_file_vendor_first() {
     vendor_list sources.list vendor-c stable
@@ -126,25 +130,31 @@ layout_unreadable() {
 }
 layout_none() { :; }
 
+# Without lists from an earlier apt update (as in every case here but those that make them
+# with apt_knows), entries that trust Debian's archive keyring are asked before the rest.
 # name | layout | VEMORIN_MIRROR | expected archive, or "error" | archives never asked (regex)
+# | what an error must say (regex; a leading ! for what it must not say)
 cases=(
-    "one-line lists before deb822|list_before_deb822||$local_uri/debian/|"
+    "one-line lists before deb822|list_before_deb822||$local_uri/debian/|/vendor-"
     "vendor deb822 file sorting first, https|vendor_sources_sorting_first||$local_uri/debian/|"
     "one sources.list, vendor line first|one_file_vendor_first||$local_uri/debian/|"
+    "one sources.list, Debian's line names its keyring|one_file_signed_by||$local_uri/debian/|/vendor-"
+    "one .sources file, vendor stanza first|stanzas_vendor_first||$local_uri/debian/|/vendor-a/"
     "disabled and commented entries|disabled_entries||$local_uri/debian/|/debian-other/"
     "mirror+file address|mirror_method||mirror+file:%ETC%/mirrors.txt/|"
     "vendor Release claims Debian|vendor_release_says_debian||$local_uri/debian/|"
     "vendor Release names the vendor|vendor_release_says_vendor||$local_uri/debian/|/vendor-d/"
     "VEMORIN_MIRROR wins|list_before_deb822|$local_uri/debian-other|$local_uri/debian-other|/debian/|/vendor-"
-    "only third-party sources|only_vendors||error|"
+    "only third-party sources|only_vendors||error||check that it can be reached"
     "VEMORIN_MIRROR at a vendor|list_before_deb822|$local_uri/vendor-a|error|/debian/"
-    "only vendors apt knows as such|only_vendors_apt_knows||error|/vendor-d/"
+    "VEMORIN_MIRROR without a scheme|list_before_deb822|127.0.0.1:$port/debian|error|.|is not an address such as http://"
+    "only vendors apt knows as such|only_vendors_apt_knows||error|/vendor-d/|!check that it can be reached"
     "sources apt cannot read|unreadable||error|"
     "no sources at all|none||error|"
 )
 
 for row in "${cases[@]}"; do
-    IFS='|' read -r name layout mirror expected never <<< "$row"
+    IFS='|' read -r name layout mirror expected never says <<< "$row"
     etc="$work/case/$layout${mirror:+-mirror}"
     new_apt_config
     "layout_$layout"
@@ -171,6 +181,10 @@ for row in "${cases[@]}"; do
         fail_case "$name" "the error does not name VEMORIN_MIRROR: $(cat "$etc/err")"
     elif [ "$layout" != none ] && ! grep -q "127.0.0.1" "$etc/err"; then
         fail_case "$name" "the error does not say which address was tried: $(cat "$etc/err")"
+    elif [[ "$says" == !* ]] && grep -qE "${says#!}" "$etc/err"; then
+        fail_case "$name" "the error says '${says#!}': $(cat "$etc/err")"
+    elif [[ "$says" != !* ]] && ! grep -qE "$says" "$etc/err"; then
+        fail_case "$name" "the error does not say '$says': $(cat "$etc/err")"
     else
         echo "ok   $name, which the user sees as:"
         sed 's/^/       /' "$etc/err"
