@@ -7,6 +7,31 @@
 
 namespace
 {
+/** What a host needs of each editor it is handed: bound to this processor, at the fixed
+    window size, with the view and both sliders placed and showing.
+*/
+::testing::AssertionResult isWholeEditor (const juce::AudioProcessorEditor* editor, const juce::AudioProcessor& processor)
+{
+    if (editor == nullptr)
+        return ::testing::AssertionFailure() << "no editor";
+
+    if (editor->getAudioProcessor() != &processor)
+        return ::testing::AssertionFailure() << "an editor of another processor";
+
+    if (editor->getBounds() != juce::Rectangle<int> (0, 0, 600, 400) || editor->isResizable())
+        return ::testing::AssertionFailure() << "bounds " << editor->getBounds().toString().toStdString()
+                                             << (editor->isResizable() ? ", resizable" : "");
+
+    if (editor->getNumChildComponents() != 3)
+        return ::testing::AssertionFailure() << editor->getNumChildComponents() << " children";
+
+    for (auto* child : editor->getChildren())
+        if (! child->isVisible() || child->getBounds().isEmpty())
+            return ::testing::AssertionFailure() << "a child hidden or without bounds";
+
+    return ::testing::AssertionSuccess();
+}
+
 TEST (HostAnswers, AreConstantsWhateverTheHostDidBefore)
 {
     VemorinProcessor processor;
@@ -56,12 +81,21 @@ TEST (HostAnswers, EveryEditorRequestGivesANewEditorOfTheWindowSize)
     VemorinProcessor processor;
 
     std::unique_ptr<juce::AudioProcessorEditor> first (processor.createEditor());
-    ASSERT_NE (first, nullptr);
-    EXPECT_EQ (first->getWidth(), 600);
-    EXPECT_EQ (first->getHeight(), 400);
-    EXPECT_FALSE (first->isResizable());
+    ASSERT_TRUE (isWholeEditor (first.get(), processor));
 
-    std::unique_ptr<juce::AudioProcessorEditor> second (processor.createEditor());
-    EXPECT_NE (first.get(), second.get());
+    // Owned only once known to be new: an editor handed out twice would be deleted twice.
+    auto* answer = processor.createEditor();
+    ASSERT_NE (answer, first.get()) << "the open editor was handed out again";
+    std::unique_ptr<juce::AudioProcessorEditor> second (answer);
+
+    EXPECT_TRUE (isWholeEditor (second.get(), processor));
+    EXPECT_TRUE (isWholeEditor (first.get(), processor)) << "once the second was made";
+
+    // A host closes and opens windows in any order: what stays open must stay whole.
+    first.reset();
+    EXPECT_TRUE (isWholeEditor (second.get(), processor)) << "once the first was closed";
+
+    first.reset (processor.createEditor());
+    EXPECT_TRUE (isWholeEditor (first.get(), processor)) << "opened again after a close";
 }
 }

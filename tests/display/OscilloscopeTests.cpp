@@ -45,6 +45,7 @@ struct TickCase
     float gain, timeScale;
     bool repaints, isMono;
     std::vector<PathElement> first, second;
+    Channels drawnFirst = {};   // fed and ticked first: what the tick under test must replace
 };
 
 void PrintTo (const TickCase& c, std::ostream* os) { *os << c.name; }
@@ -101,7 +102,8 @@ const TickCase tickCases[] = {
       { { -0.5f, 0.0f, 0.5f, 1.0f }, { 0.25f, 0.5f, 0.75f, 1.0f }, { 0.9f, 0.9f, 0.9f, 0.9f } }, 0, 550, 350, 1.0f, 1.0f, true, false,
       trace ({ { 0, 87.5f }, { 0, 43.75f }, { 550, 0 } }),
       trace ({ { 0, 43.75f }, { 0, 21.875f }, { 550, 0 } }) },
-    { "FramesWithoutChannelsClearTheTraces", 2, {}, 256, 550, 350, 1.0f, 1.0f, true, false, {}, {} },
+    { "FramesWithoutChannelsClearTheMonoTraces", 1, {}, 256, 550, 350, 1.0f, 1.0f, true, false, {}, {},
+      { { 1.0f, 0.0f, -1.0f } } },
     { "NoWidthDrawsNothingAndAsksNoRepaint", 1, { { 0.5f, 0.25f, 0.0f } }, 0, 0, 350, 1.0f, 1.0f, false, false, {}, {} },
     { "NoHeightDrawsNothingAndAsksNoRepaint", 1, { { 0.5f, 0.25f, 0.0f } }, 0, 550, 0, 1.0f, 1.0f, false, false, {}, {} },
 };
@@ -112,15 +114,26 @@ TEST_P (TickTest, DrainsTheCaptureAndRebuildsTheTraces)
 {
     const auto& c = GetParam();
     auto processor = makePreparedProcessor (c.preparedChannels);
+    ViewUnderTest v (*processor, c.width, c.height);
+    v.view.gain = c.gain;
+    v.view.timeScale = c.timeScale;
+
+    if (! c.drawnFirst.empty())
+    {
+        feed (*processor, c.drawnFirst);
+        v.tick();
+
+        // The row must expect something else, or a tick that left the view alone would pass.
+        ASSERT_NE (v.first(), c.first);
+        ASSERT_NE (v.isMono(), c.isMono);
+        v.repaints = 0;
+    }
 
     if (c.frames.empty())
         feed (*processor, {}, c.channellessFrames);
     else
         feed (*processor, c.frames);
 
-    ViewUnderTest v (*processor, c.width, c.height);
-    v.view.gain = c.gain;
-    v.view.timeScale = c.timeScale;
     v.tick();
 
     EXPECT_EQ (processor->captureFifo.getNumReady(), 0);
