@@ -217,14 +217,14 @@ apt-get "${opts[@]}" -q update >&2 \
 
 work="$cache/download/$package-$version"
 tmp="$dest.tmp"
-# Whatever an interrupted or failed run left (dpkg-source's own *.tmp-extract.* folders too)
-# goes before this run starts, and this run's goes if it stops short: a tree is only ever in
-# place once it is whole and every file in it passed the check.
-rm -rf "$tmp" "$tmp".* "$dest".tmp-extract.*
+# Whatever an interrupted or failed run left (dpkg-source's own folders too, named after each
+# tarball it unpacks) goes before this run starts, and this run's goes if it stops short: a
+# tree is only ever in place once it is whole and every file in it passed the check.
 finished=false
 clear_unfinished() {
-    $finished || rm -rf "$work" "$tmp" "$tmp".* "$dest".tmp-extract.*
+    $finished || rm -rf "$work" "$tmp" "$(dirname "$dest")/${package}_"*.tmp-extract.*
 }
+clear_unfinished
 trap clear_unfinished EXIT
 trap 'exit 130' INT
 trap 'exit 143' TERM

@@ -10,7 +10,7 @@ source "$(dirname "$0")/common.sh"
 
 "$root/tools/deps.sh" --tests
 
-step() { printf '\n=== %s\n' "$*"; }
+step() { printf '\n=== %s (at %d s)\n' "$*" "$SECONDS"; }
 
 step "Release build: bundle, unit tests, editor host, benchmarks"
 configure "$builds/build" Release -DVEMORIN_BUILD_TESTS=ON -DVEMORIN_BUILD_BENCHMARKS=ON -DVEMORIN_WERROR=ON
@@ -28,6 +28,14 @@ step "Set-up: Debian's archive among third-party sources, a real fetch into a re
 
 step "Set-up: only downloads that match the signed index are unpacked"
 "$root/tests/tools/fetch-source-files-test.sh"
+
+# Beside the main build, JUCE placed the same way, so that the compiler cache serves this
+# build from the main one's output.
+step "The README's build with a JUCE of one's own, without the test libraries"
+rm -rf "$builds/build-own-juce"
+mkdir -p "$builds/build-own-juce"
+place_juce "$(juce_dir)" "$builds/build-own-juce"
+"$root/tests/tools/own-juce-test.sh" "$builds/build-own-juce/juce-source" "$builds/build-own-juce"
 
 step "Editor end to end in Xvfb"
 "$root/tests/host-editor/run.sh" "$bundle" "$builds/build/artifacts"
@@ -161,7 +169,7 @@ seed() {
 sanitized_tests() {
     local sanitizer="$1" dir="$builds/build-$1"
     shift
-    configure "$dir" Debug -DVEMORIN_SANITIZER="$sanitizer" -DVEMORIN_WERROR=ON
+    configure "$dir" Debug -DVEMORIN_SANITIZER="$sanitizer" -DVEMORIN_BUILD_TESTS=ON -DVEMORIN_WERROR=ON
     cmake --build "$dir" --target VemorinCaptureTests VemorinGateTests VemorinDisplayTests VemorinStressTests -j "$jobs"
     env "$@" setarch "$(uname -m)" -R ctest --test-dir "$dir" --output-on-failure --no-tests=error -j "$jobs"
 }

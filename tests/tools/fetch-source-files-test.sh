@@ -18,14 +18,8 @@ if [ "${1:-}" != --inside ]; then
     exec unshare --mount --propagation private "$0" --inside
 fi
 
-work="$(mktemp -d)"
 # shellcheck source=tests/tools/local-server.sh
 source "$here/local-server.sh"
-stop() {
-    stop_server
-    rm -rf "$work"
-}
-trap stop EXIT
 
 # The throw-away key, trusted as Debian's only inside this namespace.
 export GNUPGHOME="$work/gnupg"
@@ -119,10 +113,9 @@ for row in "${cases[@]}"; do
     cache="$work/cache-$archive"
     tree="$cache/src/demo-1.0-1"
     # What an interrupted unpack leaves; any run must clear it.
-    mkdir -p "$tree.tmp.tmp-extract.AbCd" "$tree.tmp"
+    mkdir -p "$cache/src/demo_1.0.orig.tar.gz.tmp-extract.AbCd" "$tree.tmp"
     fetch "$archive" "$cache"
-    leftovers="$(find "$cache/src" "$cache/download" -mindepth 1 -maxdepth 1 -name 'demo*' \
-        ! -path "$tree" 2>/dev/null || true)"
+    leftovers="$(find "$cache/src" -mindepth 1 -maxdepth 1 ! -path "$tree" 2>/dev/null || true)"
 
     case "$expected" in
         whole | orig)
@@ -134,8 +127,8 @@ for row in "${cases[@]}"; do
                 fail_case "$name" "Debian's patch was not applied"
             elif [ "$expected" = orig ] && [ "$(cat "$tree/README")" != original ]; then
                 fail_case "$name" "the orig tarball was not unpacked as it is"
-            elif [ ! -f "$tree/.unpacked" ] || ls -d "$tree".tmp* > /dev/null 2>&1; then
-                fail_case "$name" "the tree is unfinished, or an interrupted unpack was left: $(ls "$cache/src")"
+            elif [ ! -f "$tree/.unpacked" ] || [ -n "$leftovers" ]; then
+                fail_case "$name" "the tree is unfinished, or an interrupted unpack was left: $leftovers"
             else
                 echo "ok   $name: unpacked ($expected)"
             fi ;;
@@ -146,8 +139,8 @@ for row in "${cases[@]}"; do
                 fail_case "$name" "the error does not name $expected: $(tail -n 8 "$cache.err")"
             elif grep -q "apt checked" "$cache.err"; then
                 fail_case "$name" "said the files were checked: $(grep "apt checked" "$cache.err")"
-            elif [ -e "$tree" ] || [ -n "$leftovers" ]; then
-                fail_case "$name" "left a tree or a download: $tree $leftovers"
+            elif [ -e "$tree" ] || [ -n "$leftovers" ] || [ -e "$cache/download/demo-1.0-1" ]; then
+                fail_case "$name" "left a tree or a download: $(ls "$cache/src" "$cache/download")"
             else
                 # The next run starts clean: against a good archive it unpacks the whole package.
                 mv "$cache.err" "$cache.refused"
@@ -161,6 +154,41 @@ for row in "${cases[@]}"; do
             fi ;;
     esac
 done
+
+# Ctrl-C halfway through the unpack: a stand-in for dpkg-source leaves what the real one
+# leaves at that point and waits; the whole process group then gets SIGINT, as from a terminal.
+cache="$work/cache-interrupted"
+mkdir -p "$work/stubs"
+cat > "$work/stubs/dpkg-source" <<'STUB'
+#!/bin/sh
+for last; do :; done
+mkdir -p "$last" "$(dirname "$last")/demo_1.0.orig.tar.gz.tmp-extract.Int1"
+touch "$MARKER"
+exec sleep 60
+STUB
+chmod +x "$work/stubs/dpkg-source"
+status="$(MARKER="$work/unpacking" PATH="$work/stubs:$PATH" VEMORIN_CACHE="$cache" \
+    VEMORIN_MIRROR="http://127.0.0.1:$port/good" python3 - "$fetch" "$work/unpacking" <<'PY'
+import os, signal, subprocess, sys, time
+run = subprocess.Popen([sys.argv[1], "demo", "1.0-1"], start_new_session=True,
+                       stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL,
+                       preexec_fn=lambda: signal.signal(signal.SIGINT, signal.SIG_DFL))
+for _ in range(600):
+    if os.path.exists(sys.argv[2]) or run.poll() is not None:
+        break
+    time.sleep(0.1)
+os.killpg(run.pid, signal.SIGINT)
+print(run.wait())
+PY
+)"
+left="$(find "$cache/src" "$cache/download" -mindepth 1 -maxdepth 1 2>/dev/null || true)"
+if [ ! -e "$work/unpacking" ]; then
+    fail_case "Ctrl-C during the unpack" "the unpack never started (exit $status)"
+elif [ "$status" -eq 0 ] || [ -n "$left" ]; then
+    fail_case "Ctrl-C during the unpack" "exit $status, left: $left"
+else
+    echo "ok   Ctrl-C during the unpack: stopped (exit $status), nothing left behind"
+fi
 
 if [ "$failures" -gt 0 ]; then
     echo "$failures case(s) failed" >&2

@@ -9,14 +9,8 @@ set -euo pipefail
 
 here="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)"
 fetch="$(cd "$here/../.." && pwd)/tools/fetch-source.sh"
-work="$(mktemp -d)"
 # shellcheck source=tests/tools/local-server.sh
 source "$here/local-server.sh"
-stop() {
-    stop_server
-    rm -rf "$work"
-}
-trap stop EXIT
 
 # The machine's own Debian archive, and its signed trixie release file, as the script finds
 # them with the machine's apt configuration.
@@ -159,13 +153,13 @@ for row in "${cases[@]}"; do
     new_apt_config
     "layout_$layout"
     expected="${expected//%ETC%/$etc}"
-    asked_before="$(wc -l < "$work/requests")"
+    asked_before="$(wc -l < "$server_log")"
 
     status=0
     APT_CONFIG="$etc/apt.conf" VEMORIN_CACHE="$etc/cache" VEMORIN_MIRROR="$mirror" \
         "$fetch" --mirror > "$etc/out" 2> "$etc/err" || status=$?
     got="$(tail -n 1 "$etc/out")"
-    asked="$(tail -n "+$((asked_before + 1))" "$work/requests" | grep -o '"GET [^ ]*' || true)"
+    asked="$(tail -n "+$((asked_before + 1))" "$server_log" | grep -o '"GET [^ ]*' || true)"
 
     if [ -n "$never" ] && grep -qE "$never" <<< "$asked"; then
         fail_case "$name" "asked an archive it must not: $(grep -E "$never" <<< "$asked" | head -n 1)"
