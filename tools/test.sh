@@ -96,6 +96,15 @@ install_as_user() {
     find "$home" -user root | sort > "$kept/before"
     out="$(cd "$home/vemorin" && SUDO_USER="$user" HOME="$home" tools/install.sh 2>&1)" || status=$?
     find "$home" -user root | sort | comm -13 "$kept/before" - > "$kept/new"
+    # Root without sudo (a container whose root has HOME elsewhere) installs into that HOME.
+    mkdir "$kept/home"
+    (cd "$home/vemorin" && env -u SUDO_USER HOME="$kept/home" tools/install.sh > "$kept/home.log" 2>&1) \
+        || { echo "error: root's tools/install.sh with HOME=$kept/home failed:" >&2; cat "$kept/home.log" >&2; exit 1; }
+    if [ ! -f "$kept/home/.vst3/Vemorin.vst3/Contents/x86_64-linux/Vemorin.so" ]; then
+        echo "error: root without sudo did not install into its HOME, $kept/home:" >&2
+        cat "$kept/home.log" >&2
+        exit 1
+    fi
     rm -rf "$root_home/.vst3/Vemorin.vst3" "$(clone_builds "$home/vemorin")"
     rmdir "$cache/clones" 2>/dev/null || true
     [ ! -e "$kept/Vemorin.vst3" ] || mv "$kept/Vemorin.vst3" "$root_home/.vst3/"
@@ -110,7 +119,8 @@ install_as_user() {
         exit 1
     fi
     rm -rf "$kept"
-    echo "Through sudo, the install went into root's home, said so, and left $home alone"
+    echo "Through sudo, the install went into root's home, said so, and left $home alone;"
+    echo "without sudo, into the HOME it was given"
 
     # Packages missing. Install asks only for what building needs, so with only test packages
     # missing it installs without sudo; with every package missing and sudo failing, install
