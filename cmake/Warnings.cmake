@@ -17,61 +17,20 @@ endfunction()
 
 # vemorin_silence_juce_sources(): JUCE's sources compile inside Vemorin's targets; their
 # warnings (the bundled VST3 SDK's, say) are the framework's to fix, not a user's to read.
-# Called once every target exists, it finds the JUCE tree's files among those each target
-# compiles, however deep the library that brings them in, and builds them with -w.
+# Called once every target exists, it marks every source file of JUCE's modules -w in each
+# folder of the project that holds targets; files no target compiles are left unused.
 function(vemorin_silence_juce_sources)
-    get_filename_component(juce_root "${VEMORIN_JUCE_DIR}" ABSOLUTE)
+    file(GLOB_RECURSE juce_sources "${VEMORIN_JUCE_DIR}/modules/*.c" "${VEMORIN_JUCE_DIR}/modules/*.cpp"
+         "${VEMORIN_JUCE_DIR}/modules/*.mm")
 
     set(dirs "${PROJECT_SOURCE_DIR}")
-    set(targets "")
+    set(project_dirs "")
     while(NOT dirs STREQUAL "")
         list(POP_FRONT dirs dir)
         get_property(subdirs DIRECTORY "${dir}" PROPERTY SUBDIRECTORIES)
-        get_property(dir_targets DIRECTORY "${dir}" PROPERTY BUILDSYSTEM_TARGETS)
         list(APPEND dirs ${subdirs})
-        list(APPEND targets ${dir_targets})
+        list(APPEND project_dirs "${dir}")
     endwhile()
 
-    foreach(target IN LISTS targets)
-        get_property(type TARGET ${target} PROPERTY TYPE)
-        if(type STREQUAL "INTERFACE_LIBRARY" OR type STREQUAL "UTILITY")
-            continue()
-        endif()
-        get_property(sources TARGET ${target} PROPERTY SOURCES)
-        get_property(queue TARGET ${target} PROPERTY LINK_LIBRARIES)
-        set(seen "")
-        while(NOT queue STREQUAL "")
-            list(POP_FRONT queue lib)
-            # Generator expressions, plain library names and link flags carry no sources.
-            if(NOT TARGET "${lib}")
-                continue()
-            endif()
-            get_property(aliased TARGET "${lib}" PROPERTY ALIASED_TARGET)
-            if(aliased)
-                set(lib "${aliased}")
-            endif()
-            if(lib IN_LIST seen)
-                continue()
-            endif()
-            list(APPEND seen "${lib}")
-            get_property(lib_sources TARGET "${lib}" PROPERTY INTERFACE_SOURCES)
-            get_property(lib_links TARGET "${lib}" PROPERTY INTERFACE_LINK_LIBRARIES)
-            list(APPEND sources ${lib_sources})
-            list(APPEND queue ${lib_links})
-        endwhile()
-
-        set(juce_sources "")
-        foreach(source IN LISTS sources)
-            if(IS_ABSOLUTE "${source}")
-                cmake_path(IS_PREFIX juce_root "${source}" NORMALIZE in_juce)
-                if(in_juce)
-                    list(APPEND juce_sources "${source}")
-                endif()
-            endif()
-        endforeach()
-        if(NOT juce_sources STREQUAL "")
-            set_property(SOURCE ${juce_sources} TARGET_DIRECTORY ${target}
-                APPEND PROPERTY COMPILE_OPTIONS -w)
-        endif()
-    endforeach()
+    set_property(SOURCE ${juce_sources} DIRECTORY ${project_dirs} APPEND PROPERTY COMPILE_OPTIONS -w)
 endfunction()

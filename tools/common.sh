@@ -31,6 +31,12 @@ juce_dir() {
     echo "$dir"
 }
 
+# link_tree FROM TO: a tree of hard links to FROM, or a copy where links cannot be made
+# (another user's files, another file system).
+link_tree() {
+    cp -al "$1" "$2" 2>/dev/null || { rm -rf "$2"; cp -a "$1" "$2"; }
+}
+
 # place_juce JUCE BUILD_DIR: JUCE as BUILD_DIR/juce-source, a tree of hard links into the
 # cache (a copy where links cannot be made). The compiler then sees only paths inside the
 # build's own folder, JUCE's helper build included, so neither CMake's caches nor ccache's
@@ -41,7 +47,7 @@ place_juce() {
     version="$(basename "$juce")"
     if [ -L "$dest" ] || [ "$(cat "$dest/.vemorin-juce" 2>/dev/null)" != "$version" ]; then
         rm -rf "$dest" "$dest.tmp"
-        cp -al "$juce" "$dest.tmp" 2>/dev/null || { rm -rf "$dest.tmp"; cp -a "$juce" "$dest.tmp"; }
+        link_tree "$juce" "$dest.tmp"
         echo "$version" > "$dest.tmp/.vemorin-juce"
         mv "$dest.tmp" "$dest"
     fi

@@ -103,18 +103,18 @@ entry_keyrings() {
 # entries only, APT_CONFIG honoured), one a line as "ask<TAB>ADDRESS" or, for those whose
 # signed Release apt already holds and shows to be another archive, "skip<TAB>ADDRESS<TAB>WHY":
 # no other vendor's repository is asked where apt can tell. Those apt knows as Debian's come
-# first, then those it holds no Release for yet whose entry trusts only Debian's archive
+# first, then those it holds no Release for yet whose entry's Signed-By names Debian's archive
 # keyring, then the rest: where apt's lists are empty, Debian's entry is still asked first.
 # apt's complaints go to $aptdir/sources.err.
 sources() {
     local tab=$'\t' address entry keyrings
     while IFS="$tab" read -r address entry; do
-        keyrings="$(entry_keyrings "$entry" | tr ',' ' ')"
-        if [[ " $keyrings " =~ [[:space:]]/usr/share/keyrings/debian-archive-keyring\.(gpg|pgp)[[:space:]] ]]; then
-            echo "$address${tab}debian"
-        else
-            echo "$address${tab}"
-        fi
+        keyrings=" $(entry_keyrings "$entry" | tr -s ', \t' ' ') "
+        # trixie's keyring package names the same keys .pgp
+        case "$keyrings" in
+            *" $keyring "* | *" ${keyring%.gpg}.pgp "*) echo "$address${tab}debian" ;;
+            *) echo "$address${tab}" ;;
+        esac
     done < <(apt-get indextargets --no-release-info --format "\$(REPO_URI)$tab\$(SOURCESENTRY)" \
         2> "$aptdir/sources.err" || true) > "$aptdir/entries"
     awk -F "$tab" -v OFS="$tab" '

@@ -12,7 +12,9 @@ cmake --build "$builds/build" --target Vemorin_VST3 -j "$jobs"
 # Through sudo, root's own home, even where sudo kept the caller's HOME: nothing root-owned
 # goes into the caller's.
 home="$HOME"
+through_sudo=false
 if [ "$(id -u)" -eq 0 ] && [ -n "${SUDO_USER:-}" ]; then
+    through_sudo=true
     home="$(getent passwd "$(id -un)" | cut -d: -f6)"
 fi
 bundle="$builds/build/Vemorin_artefacts/Release/VST3/Vemorin.vst3"
@@ -21,7 +23,7 @@ rm -rf "$home/.vst3/Vemorin.vst3"
 cp -r "$bundle" "$home/.vst3/"
 echo "Installed $home/.vst3/Vemorin.vst3"
 
-if [ "$(id -u)" -eq 0 ] && [ -n "${SUDO_USER:-}" ] && [ "$SUDO_USER" != root ]; then
+if $through_sudo && [ "$SUDO_USER" != root ]; then
     echo
     echo "Note: this ran as root through sudo, so the plug-in went into root's $home/.vst3."
     echo "A DAW that $SUDO_USER runs does not look there. To install it for $SUDO_USER, run"

@@ -58,32 +58,35 @@ install_as_user() {
     home="$(getent passwd "$user" | cut -d: -f6)"
     # ccache keys include the locale: the user keeps this one, as a real user keeps their own.
     as_user() { su - "$user" -w LANG,LC_ALL,LC_CTYPE,LC_MESSAGES -c "$1"; }
+    # die MESSAGE [OUTPUT]: the step fails, showing what the command printed.
+    die() {
+        echo "error: $1" >&2
+        [ -z "${2:-}" ] || echo "$2" >&2
+        exit 1
+    }
 
     git -C "$root" ls-files -z --cached --others --exclude-standard \
         | tar -C "$root" --null --ignore-failed-read -T - -cf - | (mkdir "$home/vemorin" && tar -C "$home/vemorin" -xf -)
     juce="$(juce_dir)"
     mkdir -p "$home/.cache/vemorin/src"
-    seed "$juce" "$home/.cache/vemorin/src/$(basename "$juce")"
-    [ -d "$CCACHE_DIR" ] && seed "$CCACHE_DIR" "$home/.cache/vemorin/ccache"
+    link_tree "$juce" "$home/.cache/vemorin/src/$(basename "$juce")"
+    [ -d "$CCACHE_DIR" ] && link_tree "$CCACHE_DIR" "$home/.cache/vemorin/ccache"
     chown -R "$user:" "$home/vemorin"
     find "$home/.cache" -type d -exec chown "$user:" {} +
 
     as_user "cd vemorin && tools/install.sh"
     so="$home/.vst3/Vemorin.vst3/Contents/x86_64-linux/Vemorin.so"
-    [ -f "$so" ] || { echo "error: no $so after installing as $user" >&2; exit 1; }
+    [ -f "$so" ] || die "no $so after installing as $user"
     echo "Installed as $user in $((SECONDS - start)) s"
 
     # The cache moves and is named relative to the clone; the build folder stays as it was.
     rm "$so"
     as_user "mv .cache/vemorin 'moved cache' && CCACHE_DIR=~/'moved cache/ccache' ccache -z" >/dev/null
     as_user "cd vemorin && VEMORIN_CACHE='../moved cache' tools/install.sh"
-    [ -f "$so" ] || { echo "error: no $so after the cache moved" >&2; exit 1; }
+    [ -f "$so" ] || die "no $so after the cache moved"
     out="$(as_user "CCACHE_DIR=~/'moved cache/ccache' ccache --print-stats")"
-    if [ "$(awk -F '\t' '$1 == "cache_miss" { print $2 }' <<< "$out")" != 0 ]; then
-        echo "error: after the cache moved, the rebuild missed the compiler cache:" >&2
-        echo "$out" >&2
-        exit 1
-    fi
+    [ "$(awk -F '\t' '$1 == "cache_miss" { print $2 }' <<< "$out")" = 0 ] \
+        || die "after the cache moved, the rebuild missed the compiler cache:" "$out"
     echo "Installed again after the cache moved, without a compiler-cache miss"
 
     # sudo tools/install.sh in that user's clone: root builds in its own cache, installs into
@@ -98,26 +101,18 @@ install_as_user() {
     find "$home" -user root | sort | comm -13 "$kept/before" - > "$kept/new"
     # Root without sudo (a container whose root has HOME elsewhere) installs into that HOME.
     mkdir "$kept/home"
-    (cd "$home/vemorin" && env -u SUDO_USER HOME="$kept/home" tools/install.sh > "$kept/home.log" 2>&1) \
-        || { echo "error: root's tools/install.sh with HOME=$kept/home failed:" >&2; cat "$kept/home.log" >&2; exit 1; }
-    if [ ! -f "$kept/home/.vst3/Vemorin.vst3/Contents/x86_64-linux/Vemorin.so" ]; then
-        echo "error: root without sudo did not install into its HOME, $kept/home:" >&2
-        cat "$kept/home.log" >&2
-        exit 1
-    fi
+    local home_out
+    home_out="$(cd "$home/vemorin" && env -u SUDO_USER HOME="$kept/home" tools/install.sh 2>&1)" \
+        || die "root's tools/install.sh with HOME=$kept/home failed:" "$home_out"
+    [ -f "$kept/home/.vst3/Vemorin.vst3/Contents/x86_64-linux/Vemorin.so" ] \
+        || die "root without sudo did not install into its HOME, $kept/home:" "$home_out"
     rm -rf "$root_home/.vst3/Vemorin.vst3" "$(clone_builds "$home/vemorin")"
     rmdir "$cache/clones" 2>/dev/null || true
     [ ! -e "$kept/Vemorin.vst3" ] || mv "$kept/Vemorin.vst3" "$root_home/.vst3/"
     if [ "$status" -ne 0 ] || ! grep -q "A DAW that $user runs does not look there" <<< "$out"; then
-        echo "error: sudo tools/install.sh failed or did not say where the plug-in went:" >&2
-        echo "$out" >&2
-        exit 1
+        die "sudo tools/install.sh failed or did not say where the plug-in went:" "$out"
     fi
-    if [ -s "$kept/new" ]; then
-        echo "error: sudo tools/install.sh left root-owned files in $home:" >&2
-        head "$kept/new" >&2
-        exit 1
-    fi
+    [ ! -s "$kept/new" ] || die "sudo tools/install.sh left root-owned files in $home:" "$(head "$kept/new")"
     rm -rf "$kept"
     echo "Through sudo, the install went into root's home, said so, and left $home alone;"
     echo "without sudo, into the HOME it was given"
@@ -138,26 +133,21 @@ STUB
     printf '#!/bin/sh\necho "%s is not in the sudoers file." >&2\nexit 1\n' "$user" > "$home/stubs/sudo"
     chmod +x "$home/stubs/"*
     out="$(as_user "cd vemorin && MISSING='$test_packages' PATH=~/stubs:\$PATH tools/install.sh" 2>&1)" \
-        || { echo "error: with only test packages missing, tools/install.sh failed:" >&2; echo "$out" >&2; exit 1; }
+        || die "with only test packages missing, tools/install.sh failed:" "$out"
     if grep -q "needs these Debian packages" <<< "$out"; then
-        echo "error: with only test packages missing, tools/install.sh asked for packages:" >&2
-        echo "$out" >&2
-        exit 1
+        die "with only test packages missing, tools/install.sh asked for packages:" "$out"
     fi
     echo "With only test packages missing, tools/install.sh installed without asking for any"
     for mode in "" --tests; do
         if out="$(as_user "MISSING=all PATH=~/stubs:\$PATH vemorin/tools/deps.sh $mode" 2>&1)"; then
-            echo "error: tools/deps.sh $mode succeeded with packages missing and sudo failing" >&2
-            exit 1
+            die "tools/deps.sh $mode succeeded with packages missing and sudo failing"
         fi
         line="$(grep "^  apt-get update && apt-get install -y --no-install-recommends build-essential" <<< "$out")" \
-            || { echo "error: no command for root after sudo failed:" >&2; echo "$out" >&2; exit 1; }
+            || die "no command for root after sudo failed:" "$out"
         if [ -z "$mode" ] && grep -qwE "${test_packages// /|}" <<< "$line"; then
-            echo "error: the install's command for root names test packages: $line" >&2
-            exit 1
+            die "the install's command for root names test packages: $line"
         elif [ -n "$mode" ] && ! grep -qw libgtest-dev <<< "$line"; then
-            echo "error: the tests' command for root lacks the test packages: $line" >&2
-            exit 1
+            die "the tests' command for root lacks the test packages: $line"
         fi
     done
     echo "With sudo failing, tools/deps.sh names the command for root: build packages for the install, test packages too for the tests"
@@ -165,11 +155,6 @@ STUB
     userdel -r "$user" >/dev/null 2>&1
     trap - EXIT
     echo "Done as $user in $((SECONDS - start)) s"
-}
-
-# seed FROM TO: a tree of hard links to FROM, or a copy where links cannot cross file systems.
-seed() {
-    cp -al "$1" "$2" 2>/dev/null || { rm -rf "$2"; cp -a "$1" "$2"; }
 }
 
 # sanitized_tests SANITIZER [VARIABLE=VALUE...]: builds the unit tests with that sanitizer
